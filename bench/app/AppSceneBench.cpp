@@ -56,6 +56,7 @@
 #include <unistd.h>
 
 using namespace velto;
+using namespace velto::core;
 using velto::test::AppProcess;
 using namespace velto::test::atspi;
 

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 using namespace velto;
+using namespace velto::core;
 
 namespace {
 

@@ -21,7 +21,7 @@ public:
 
 struct FolderRig {
     QTemporaryDir dir;
-    Preferences preferences;
+    core::Preferences preferences;
     std::shared_ptr<store::AppDatabase> db = store::AppDatabase::open(dir.filePath(QStringLiteral("velto.sqlite")));
     std::unique_ptr<store::MeetingLibrary> library =
         std::make_unique<store::MeetingLibrary>(db, std::make_shared<NoService>(), &preferences);

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 using namespace velto;
+using namespace velto::core;
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include <thread>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 
 namespace {

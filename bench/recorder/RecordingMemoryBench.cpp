@@ -36,6 +36,7 @@
 #include <cstdio>
 
 using namespace velto;
+using namespace velto::core;
 using velto::bench::residentMB;
 using namespace velto::test::recording;
 using Kind = recorder::RecorderState::Kind;

@@ -22,6 +22,7 @@
 #include <time.h>
 
 using namespace velto;
+using namespace velto::core;
 
 namespace {
 

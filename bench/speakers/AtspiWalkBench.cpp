@@ -27,6 +27,7 @@
 #include <thread>
 
 using namespace velto;
+using namespace velto::core;
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include <thread>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::speakers;
 using namespace velto::speakers::readers;
 using Wall = std::chrono::steady_clock;

@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::store;
 

@@ -10,9 +10,9 @@
 
 namespace velto::accounts {
 
-QString SignInError::localizedDescription() const { return strings::text("mac.auth.browser.could_not_open"); }
+QString SignInError::localizedDescription() const { return core::strings::text("mac.auth.browser.could_not_open"); }
 
-QString PasskeyUnavailable::localizedDescription() const { return strings::text("mac.passkeys.sheet.unavailable"); }
+QString PasskeyUnavailable::localizedDescription() const { return core::strings::text("mac.passkeys.sheet.unavailable"); }
 
 // ---- ServerSignInFlow
 
@@ -76,8 +76,8 @@ LinuxAccountPlatform::LinuxAccountPlatform(ServerSignInFlow& flow, platform::pas
 bool LinuxAccountPlatform::passkeysAvailable() const { return authenticator_->isAvailable(); }
 
 QString LinuxAccountPlatform::passkeyDeviceName(const QString& hostName) {
-    if (hostName.trimmed().isEmpty()) return strings::text("mac.passkeys.name.fallback");
-    return strings::format("mac.passkeys.name.device", {hostName});
+    if (hostName.trimmed().isEmpty()) return core::strings::text("mac.passkeys.name.fallback");
+    return core::strings::format("mac.passkeys.name.device", {hostName});
 }
 
 QString LinuxAccountPlatform::passkeyDeviceName() const { return passkeyDeviceName(QSysInfo::machineHostName()); }

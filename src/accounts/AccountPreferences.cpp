@@ -4,7 +4,7 @@ namespace velto::accounts {
 
 using nlohmann::json;
 
-AccountPreferences::AccountPreferences(QString account, Preferences& defaults, std::set<std::string> adopting)
+AccountPreferences::AccountPreferences(QString account, core::Preferences& defaults, std::set<std::string> adopting)
     : account_(std::move(account)), defaults_(&defaults), adopting_(std::move(adopting)) {}
 
 std::string AccountPreferences::storedKey(const std::string& key) const {

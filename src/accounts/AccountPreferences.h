@@ -17,10 +17,10 @@ namespace velto::accounts {
 
 class AccountPreferences {
 public:
-    AccountPreferences(QString account, Preferences& defaults, std::set<std::string> adopting = {});
+    AccountPreferences(QString account, core::Preferences& defaults, std::set<std::string> adopting = {});
 
     [[nodiscard]] const QString& account() const { return account_; }
-    [[nodiscard]] Preferences& defaults() const { return *defaults_; }
+    [[nodiscard]] core::Preferences& defaults() const { return *defaults_; }
     [[nodiscard]] const std::set<std::string>& adopting() const { return adopting_; }
     // "account." + account + "." + key.
     [[nodiscard]] std::string storedKey(const std::string& key) const;
@@ -48,7 +48,7 @@ public:
 
 private:
     QString account_;
-    Preferences* defaults_;
+    core::Preferences* defaults_;
     std::set<std::string> adopting_;
 };
 

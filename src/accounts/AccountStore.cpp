@@ -40,13 +40,13 @@ QCoro::Task<void> signOutQuietly(AccountService& service, QString refreshToken) 
 }
 }  // namespace
 
-AccountStore::AccountStore(AccountService& service, std::shared_ptr<ParkedAccountStore> parked, Preferences* defaults,
+AccountStore::AccountStore(AccountService& service, std::shared_ptr<ParkedAccountStore> parked, core::Preferences* defaults,
                            AccountPlatform* platform, std::optional<AppLanguageSettings> languages, QObject* parent)
     : QObject(parent),
       service_(service),
       platform_(platform),
       parked_(std::move(parked)),
-      defaults_(defaults ? *defaults : Preferences::shared()),
+      defaults_(defaults ? *defaults : core::Preferences::shared()),
       languages_(std::move(languages)) {
     if (languages_) locale_ = languages_->appliedAccountValue();
     QPointer<AccountStore> self(this);
@@ -98,9 +98,9 @@ void AccountStore::dismissSingleSignOnPrompt() {
 QCoro::Task<void> AccountStore::start() {
     QPointer<AccountStore> self(this);
     const auto noted = generation_.current();
-    startup::mark("account: reading tokens");
+    core::startup::mark("account: reading tokens");
     const auto tokens = service_.tokens().load();
-    startup::mark("account: tokens read");
+    core::startup::mark("account: tokens read");
     if (!tokens) {
         if (addingAccount_) {
             setStatus(Status::signedOut());
@@ -115,10 +115,10 @@ QCoro::Task<void> AccountStore::start() {
     std::optional<model::AccountState> fetched;
     bool rejected = false;
     try {
-        startup::mark("account: asking");
+        core::startup::mark("account: asking");
         auto task = service_.accountState();
         fetched = co_await task;
-        startup::mark("account: answered");
+        core::startup::mark("account: answered");
     } catch (const api::APIError& error) {
         rejected = isRejection(error);
         if (!rejected) qCInfo(lcAccount, "account state unavailable at start: %s", error.what());
@@ -130,7 +130,7 @@ QCoro::Task<void> AccountStore::start() {
     if (fetched) {
         auto ensure = ensureWorkspace(std::move(*fetched));
         model::AccountState ensured = co_await ensure;
-        startup::mark("account: workspace ensured");
+        core::startup::mark("account: workspace ensured");
         if (self && generation_.isCurrent(noted)) adopt(ensured);
         co_return;
     }
@@ -817,7 +817,7 @@ void AccountStore::completeSignIn(const model::AccountState& state) {
 }
 
 QString ServerSignInError::localizedDescription() const {
-    return strings::text(kind_ == Kind::denied ? "core.account.sign_in.cancelled" : "core.account.sign_in.failed");
+    return core::strings::text(kind_ == Kind::denied ? "core.account.sign_in.cancelled" : "core.account.sign_in.failed");
 }
 
 QString AccountStore::trimmed(const QString& text) {
@@ -970,7 +970,7 @@ QCoro::Task<void> AccountStore::setLanguage(std::optional<QString> tag) {
     if (languages_) languages_->followAccount(value);
 }
 
-QCoro::Task<void> AccountStore::syncAccountLanguage(Generation::Token noted) {
+QCoro::Task<void> AccountStore::syncAccountLanguage(core::Generation::Token noted) {
     QPointer<AccountStore> self(this);
     std::optional<QString> value;
     try {

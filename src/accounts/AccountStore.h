@@ -121,7 +121,7 @@ public:
 
     static constexpr const char* kCacheKey = "account.lastState";
 
-    AccountStore(AccountService& service, std::shared_ptr<ParkedAccountStore> parked, Preferences* defaults = nullptr,
+    AccountStore(AccountService& service, std::shared_ptr<ParkedAccountStore> parked, core::Preferences* defaults = nullptr,
                  AccountPlatform* platform = nullptr, std::optional<AppLanguageSettings> languages = std::nullopt,
                  QObject* parent = nullptr);
 
@@ -252,17 +252,17 @@ public:
     // PATCH "account"; the reply's value becomes the locale and is followed on this computer.
     QCoro::Task<void> setLanguage(std::optional<QString> tag);
     // Started by every adoption: learns the account's language and applies it when it changed.
-    QCoro::Task<void> syncAccountLanguage(Generation::Token noted);
+    QCoro::Task<void> syncAccountLanguage(core::Generation::Token noted);
 
     // The single-sign-on notice (the message of a refused request); ignored for 600 s after the
     // user dismissed it.
     void noteSingleSignOnRequired(const QString& message);
     void dismissSingleSignOnPrompt();
-    void setClock(Clock* clock) { clock_ = clock; }
+    void setClock(core::Clock* clock) { clock_ = clock; }
     [[nodiscard]] const std::optional<QString>& singleSignOnRequired() const { return singleSignOnRequired_; }
     [[nodiscard]] QString singleSignOnRequiredText() const { return singleSignOnRequired_.value_or(QString()); }
 
-    [[nodiscard]] Generation::Token generation() const { return generation_.current(); }
+    [[nodiscard]] core::Generation::Token generation() const { return generation_.current(); }
     [[nodiscard]] bool addingAccount() const { return addingAccount_; }
     void setAddingAccount(bool adding) { addingAccount_ = adding; }
     [[nodiscard]] const std::set<QString>& parkedNeedSignIn() const { return parkedNeedSignIn_; }
@@ -293,20 +293,20 @@ private:
     AccountService& service_;
     AccountPlatform* platform_;
     std::shared_ptr<ParkedAccountStore> parked_;
-    Preferences& defaults_;
+    core::Preferences& defaults_;
     Status status_ = Status::loading();
     std::optional<AppLanguageSettings> languages_;
     std::optional<QString> locale_;
     std::optional<QString> singleSignOnRequired_;
     std::optional<QDateTime> singleSignOnPromptDismissedAt_;
-    Clock* clock_ = &Clock::system();
+    core::Clock* clock_ = &core::Clock::system();
     std::vector<OtherAccount> otherAccounts_;
     bool addingAccount_ = false;
     std::optional<QString> addingFrom_;
     std::optional<QString> addingEmail_;
     std::map<QString, std::vector<WorkspaceSummary>> parkedWorkspaces_;
     std::set<QString> parkedNeedSignIn_;
-    Generation generation_;
+    core::Generation generation_;
     std::vector<WorkspaceSummary> workspaces_;
     std::shared_ptr<DeviceLinkTask> deviceLink_;
     std::shared_ptr<AccountSwitchTask> switching_;  // the switch under way

@@ -6,7 +6,7 @@
 
 namespace velto::accounts {
 
-AppLanguageSettings AppLanguageSettings::standard() { return {Preferences::shared(), api::AppLanguage::shipped()}; }
+AppLanguageSettings AppLanguageSettings::standard() { return {core::Preferences::shared(), api::AppLanguage::shipped()}; }
 
 std::optional<QString> AppLanguageSettings::appliedAccountValue() const {
     if (auto v = defaults_->stringValue(kAppliedAccountValue)) return QString::fromStdString(*v);

@@ -20,11 +20,11 @@ public:
     static constexpr const char* kOwnOverride = "language.ownOverride";
     static constexpr const char* kShownForCache = "language.shownForCache";
 
-    AppLanguageSettings(Preferences& defaults, QStringList shipped) : defaults_(&defaults), shipped_(std::move(shipped)) {}
+    AppLanguageSettings(core::Preferences& defaults, QStringList shipped) : defaults_(&defaults), shipped_(std::move(shipped)) {}
     // The shared preference store and the application's shipped languages.
     static AppLanguageSettings standard();
 
-    [[nodiscard]] Preferences& defaults() const { return *defaults_; }
+    [[nodiscard]] core::Preferences& defaults() const { return *defaults_; }
     [[nodiscard]] const QStringList& shipped() const { return shipped_; }
     [[nodiscard]] std::optional<QString> appliedAccountValue() const;
     [[nodiscard]] std::optional<QStringList> languageOverride() const;
@@ -38,7 +38,7 @@ public:
     bool noteShownForCache(const QString& tag);
 
 private:
-    Preferences* defaults_;
+    core::Preferences* defaults_;
     QStringList shipped_;
 };
 

@@ -29,11 +29,11 @@ std::optional<MeetingMode> meetingModeFromRaw(const QString& raw) {
     return std::nullopt;
 }
 
-AssistSettings::AssistSettings(api::VeltoClient& client, Preferences* defaults, Clock* clock, QObject* parent)
+AssistSettings::AssistSettings(api::VeltoClient& client, core::Preferences* defaults, core::Clock* clock, QObject* parent)
     : QObject(parent),
       client_(client),
-      defaults_(defaults ? *defaults : Preferences::shared()),
-      clock_(clock ? *clock : Clock::system()) {}
+      defaults_(defaults ? *defaults : core::Preferences::shared()),
+      clock_(clock ? *clock : core::Clock::system()) {}
 
 AssistSettings::~AssistSettings() { cancelRetry(); }
 
@@ -258,7 +258,7 @@ void AssistSettings::scheduleRetry() {
 }
 
 QCoro::Task<void> AssistSettings::retryLoop(QPointer<AssistSettings> self, std::shared_ptr<RetryLoop> loop,
-                                            Clock* clock) {
+                                            core::Clock* clock) {
     std::chrono::seconds delay = kFirstRetry;
     while (!loop->cancelled) {
         auto sleep = clock->sleepCountingSuspend(delay);

@@ -56,7 +56,7 @@ public:
     static constexpr double kFreshPolicySeconds = 300;
 
     // Preferences and clock default to the process's own.
-    explicit AssistSettings(api::VeltoClient& client, Preferences* defaults = nullptr, Clock* clock = nullptr,
+    explicit AssistSettings(api::VeltoClient& client, core::Preferences* defaults = nullptr, core::Clock* clock = nullptr,
                             QObject* parent = nullptr);
     ~AssistSettings() override;
 
@@ -120,7 +120,7 @@ private:
                       std::optional<model::OrganizationPolicy> policy);
     void scheduleRetry();
     void cancelRetry();
-    static QCoro::Task<void> retryLoop(QPointer<AssistSettings> self, std::shared_ptr<RetryLoop> loop, Clock* clock);
+    static QCoro::Task<void> retryLoop(QPointer<AssistSettings> self, std::shared_ptr<RetryLoop> loop, core::Clock* clock);
 
     void setPolicy(model::PolicyState state);
     void setCouldNotCheckPolicy(bool value);
@@ -131,8 +131,8 @@ private:
     void persist(const nlohmann::json& value, const std::string& key);
 
     api::VeltoClient& client_;
-    Preferences& defaults_;
-    Clock& clock_;
+    core::Preferences& defaults_;
+    core::Clock& clock_;
     std::optional<AccountPreferences> preferences_;
     std::optional<QString> organizationId_;
     bool loading_ = false;

@@ -21,7 +21,7 @@ std::optional<model::PolicyFeature> MeetingAccess::feature(const QString& action
 
 ActionMap addOfflineReadOnly(const ActionMap& actions, bool isOnline) {
     if (isOnline) return actions;
-    return platform::network::restrictedWhileOffline(strings::text("mac.offline.read_only"), actions);
+    return platform::network::restrictedWhileOffline(core::strings::text("mac.offline.read_only"), actions);
 }
 
 ActionMap addOfflineReadOnly(const ActionMap& actions) {

@@ -26,10 +26,10 @@ QString MeetingModeSettingsModel::note() const {
     if (assist_.couldNotCheckPolicy()) return {};
     if (blocked()) {
         return assist_.blockedMessage(model::OrganizationPolicy::Feature::cloudMeetings)
-            .value_or(strings::text("mac.settings.meeting_mode.workspace_local"));
+            .value_or(core::strings::text("mac.settings.meeting_mode.workspace_local"));
     }
-    if (mayRecord()) return strings::text("mac.settings.meeting_mode.live_assist_note");
-    return strings::text("mac.settings.meeting_mode.role_local");
+    if (mayRecord()) return core::strings::text("mac.settings.meeting_mode.live_assist_note");
+    return core::strings::text("mac.settings.meeting_mode.role_local");
 }
 
 void MeetingModeSettingsModel::chooseLocal() { assist_.setPreferredMode(MeetingMode::local); }
@@ -55,9 +55,9 @@ QCoro::Task<void> MeetingModeSettingsModel::runRetry() {
     emit checkingChanged();
 }
 
-QString recordingAudioStatement(Preferences* defaults) {
-    Preferences& store = defaults ? *defaults : Preferences::shared();
-    return strings::text(store.boolValue(kRecordAudioInEveryMeeting).value_or(false) ? "mac.settings.audio.statement_every"
+QString recordingAudioStatement(core::Preferences* defaults) {
+    core::Preferences& store = defaults ? *defaults : core::Preferences::shared();
+    return core::strings::text(store.boolValue(kRecordAudioInEveryMeeting).value_or(false) ? "mac.settings.audio.statement_every"
                                                                                     : "mac.settings.audio.statement_pressed");
 }
 

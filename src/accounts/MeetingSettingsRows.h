@@ -70,6 +70,6 @@ inline constexpr const char* kRecordAudioInEveryMeeting = "recording.audioInEver
 
 // "mac.settings.audio.statement_every" when audio is recorded in every meeting, else
 // "mac.settings.audio.statement_pressed".
-QString recordingAudioStatement(Preferences* defaults = nullptr);
+QString recordingAudioStatement(core::Preferences* defaults = nullptr);
 
 }  // namespace velto::accounts

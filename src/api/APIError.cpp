@@ -15,21 +15,21 @@ APIError APIError::forbidden(std::optional<QString> message) { return {Kind::for
 APIError APIError::server(int status, std::optional<QString> message) { return {Kind::server, std::move(message), status, {}}; }
 APIError APIError::network(QString text) { return {Kind::network, std::nullopt, 0, std::move(text)}; }
 APIError APIError::notFound() { return {Kind::notFound, std::nullopt, 0, {}}; }
-APIError APIError::offline() { return network(strings::text("core.api.error.offline")); }
+APIError APIError::offline() { return network(core::strings::text("core.api.error.offline")); }
 
 QString APIError::localizedDescription() const {
     switch (kind_) {
     case Kind::unauthorized:
     case Kind::signInExpired:
-        return message_ ? *message_ : strings::text("core.api.error.session_expired");
+        return message_ ? *message_ : core::strings::text("core.api.error.session_expired");
     case Kind::forbidden:
-        return message_ ? *message_ : strings::text("core.api.error.forbidden");
+        return message_ ? *message_ : core::strings::text("core.api.error.forbidden");
     case Kind::server:
-        return message_ ? *message_ : strings::text("core.api.error.server");
+        return message_ ? *message_ : core::strings::text("core.api.error.server");
     case Kind::network:
         return text_;
     case Kind::notFound:
-        return strings::text("core.api.error.not_found");
+        return core::strings::text("core.api.error.not_found");
     }
     return {};
 }
@@ -39,7 +39,7 @@ SingleSignOnRequired::SingleSignOnRequired(std::optional<QString> message) : mes
 }
 
 QString SingleSignOnRequired::localizedDescription() const {
-    return message_ ? *message_ : strings::text("core.account.error.sso_required");
+    return message_ ? *message_ : core::strings::text("core.account.error.sso_required");
 }
 
 TransportError::TransportError(int code, QString description) : code_(code), description_(std::move(description)) {

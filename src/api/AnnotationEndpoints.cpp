@@ -26,7 +26,7 @@ QByteArray fieldValue(const QString& text) {
 MultipartBody buildMultipart(const std::vector<std::pair<QString, QString>>& fields, const QString& fileName,
                              const QString& fileContentType, const QByteArray& fileBytes) {
     MultipartBody body;
-    body.boundary = "velto-" + ids::newUpper().toLatin1();
+    body.boundary = "velto-" + core::ids::newUpper().toLatin1();
     for (const auto& [name, value] : fields) {
         body.bytes += "--" + body.boundary + "\r\n";
         body.bytes += "Content-Disposition: form-data; name=\"" + multipartQuoted(name) + "\"\r\n";

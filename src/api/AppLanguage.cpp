@@ -94,13 +94,13 @@ QStringList shippedLanguages(const QStringList& localizations) {
 
 QStringList shipped() {
     static const QStringList languages = [] {
-        (void)strings::has("core.api.error.offline");  // loads the embedded catalog
+        (void)core::strings::has("core.api.error.offline");  // loads the embedded catalog
         return shippedLanguages(QDir(QStringLiteral(":/strings")).entryList(QDir::Dirs | QDir::NoDotAndDotDot));
     }();
     return languages;
 }
 
-QStringList preferred(const Preferences& defaults, const QStringList& system) {
+QStringList preferred(const core::Preferences& defaults, const QStringList& system) {
     QStringList languages;
     if (auto override = defaults.stringListValue("AppleLanguages")) {
         for (const auto& tag : *override) {
@@ -113,7 +113,7 @@ QStringList preferred(const Preferences& defaults, const QStringList& system) {
 
 QString current() {
     static const QString language =
-        resolve(std::nullopt, preferred(Preferences::shared(), QLocale::system().uiLanguages()), shipped());
+        resolve(std::nullopt, preferred(core::Preferences::shared(), QLocale::system().uiLanguages()), shipped());
     return language;
 }
 

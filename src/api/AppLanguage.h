@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace velto {
+namespace velto::core {
 class Preferences;
 }
 
@@ -39,7 +39,7 @@ QStringList shipped();
 // The languages to choose from: the application's own override (the preference "AppleLanguages",
 // a list of tags, written when the application follows the account's language) first, then the
 // system's languages.
-QStringList preferred(const Preferences& defaults, const QStringList& system);
+QStringList preferred(const core::Preferences& defaults, const QStringList& system);
 // The language of the running application: `resolve` of the preferred languages against
 // `shipped`, computed once for the process.
 QString current();

@@ -168,7 +168,7 @@ QCoro::Task<QUrl> AskClient::attachmentLink(AskAttachment attachment) {
 
 std::pair<QByteArray, QByteArray> AskClient::askAttachmentBody(const QByteArray& bytes, const QString& fileName,
                                                                  const std::optional<QString>& contentType) {
-    const QByteArray boundary = "velto-" + ids::newUpper().toLatin1();
+    const QByteArray boundary = "velto-" + core::ids::newUpper().toLatin1();
     QString cleaned = fileName;
     cleaned.replace(QLatin1Char('"'), QLatin1Char('\'')).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QString type = contentType ? *contentType : AskAttachment::mimeType(fileName);

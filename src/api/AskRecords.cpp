@@ -225,8 +225,8 @@ nlohmann::ordered_json AskScope::toJson() const {
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     body["folder_ids"] = askTextArray(folderIds);
     body["meeting_ids"] = askTextArray(meetingIds);
-    if (since) body["since"] = dates::formatInternetDateTimeWhole(*since);
-    if (until) body["until"] = dates::formatInternetDateTimeWhole(*until);
+    if (since) body["since"] = core::dates::formatInternetDateTimeWhole(*since);
+    if (until) body["until"] = core::dates::formatInternetDateTimeWhole(*until);
     return body;
 }
 
@@ -362,8 +362,8 @@ QString rawValue(AskMeetingContext::Intent intent) {
 
 std::optional<QString> AskMeetingContext::legacyQuestion(Intent intent) {
     switch (intent) {
-    case Intent::answerLastQuestion: return strings::coreText("core.ask.legacy.answer_last_question");
-    case Intent::suggestFollowUp: return strings::coreText("core.ask.legacy.suggest_follow_up");
+    case Intent::answerLastQuestion: return core::strings::coreText("core.ask.legacy.answer_last_question");
+    case Intent::suggestFollowUp: return core::strings::coreText("core.ask.legacy.suggest_follow_up");
     case Intent::automatic:
     case Intent::summary: return std::nullopt;
     }
@@ -403,7 +403,7 @@ AskTurn StreamedTurn::result() {
     std::lock_guard guard(lock);
     if (failure) throw APIError::server(500, *failure);
     if (turn) return *turn;
-    throw APIError::network(strings::coreText("core.api.error.answer_cut_off"));
+    throw APIError::network(core::strings::coreText("core.api.error.answer_cut_off"));
 }
 
 void applyAskStreamLine(const QByteArray& line, const AskModelHandler& onModel, const AskDeltaHandler& onDelta,
@@ -529,7 +529,7 @@ AssistAnswer StreamedAnswer::result() {
     std::lock_guard guard(lock);
     if (failure) throw APIError::server(500, *failure);
     if (answer) return *answer;
-    throw APIError::network(strings::coreText("core.api.error.answer_cut_off"));
+    throw APIError::network(core::strings::coreText("core.api.error.answer_cut_off"));
 }
 
 void applyAssistStreamLine(const QByteArray& line, const AskDeltaHandler& onDelta, StreamedAnswer& collector) {

@@ -114,7 +114,7 @@ QCoro::Task<ServiceConnection::AccountState> AccountClient::completeSignIn(Login
     if (response.status == QStringLiteral("mfa_required") && response.pendingAuthenticationToken)
         throw TwoStepSignInRequired(*response.pendingAuthenticationToken, response.passkeyAvailable.value_or(false));
     if (!response.accessToken || !response.refreshToken)
-        throw APIError::network(strings::text("core.api.error.unexpected_sign_in"));
+        throw APIError::network(core::strings::text("core.api.error.unexpected_sign_in"));
     tokens_->save({*response.accessToken, *response.refreshToken});
     auto state = accountState();
     co_return co_await state;

@@ -4,6 +4,6 @@
 
 namespace velto::api::CoreStrings {
 
-QString notebookConflict() { return strings::coreText("core.notebook.conflict"); }
+QString notebookConflict() { return core::strings::coreText("core.notebook.conflict"); }
 
 }  // namespace velto::api::CoreStrings

@@ -6,7 +6,7 @@
 #include <QString>
 
 namespace velto::api::CoreStrings {
-using namespace velto::CoreStrings;
+using namespace velto::core::CoreStrings;
 // "core.notebook.conflict": the notebook changed on the service since the caller read it.
 QString notebookConflict();
 }  // namespace velto::api::CoreStrings

@@ -13,7 +13,7 @@ void requireObject(const json& value, std::string_view what) {
 QDateTime decodeDate(const json& value) {
     if (!value.is_string()) throw DecodingError("expected a date text");
     const auto& text = value.get_ref<const std::string&>();
-    if (auto date = dates::parseInternetDateTime(std::string_view(text))) return *date;
+    if (auto date = core::dates::parseInternetDateTime(std::string_view(text))) return *date;
     throw DecodingError("Bad date " + text);
 }
 

@@ -247,7 +247,7 @@ std::vector<OrganizationGroup> addableGroups(const std::vector<OrganizationGroup
         if (!needle.isEmpty() && !group.name.contains(needle, Qt::CaseInsensitive)) continue;
         kept.push_back(group);
     }
-    const text::StandardOrder order;  // the user's locale
+    const core::text::StandardOrder order;  // the user's locale
     std::stable_sort(kept.begin(), kept.end(),
                      [&](const OrganizationGroup& a, const OrganizationGroup& b) { return order(a.name, b.name); });
     return kept;
@@ -513,7 +513,7 @@ ojson CreateFolderLinkBody::toJson() const {
 
 std::optional<QString> CreateFolderLinkBody::expiryText(const std::optional<QDateTime>& expiry) {
     if (!expiry) return std::nullopt;
-    return QString::fromStdString(dates::formatInternetDateTime(*expiry));
+    return QString::fromStdString(core::dates::formatInternetDateTime(*expiry));
 }
 
 ojson FolderMeetingsBody::toJson() const {

@@ -43,7 +43,7 @@ int64_t milliseconds(double seconds) {
     return static_cast<int64_t>(rounded);
 }
 
-std::string date(const QDateTime& value) { return dates::formatInternetDateTime(value); }
+std::string date(const QDateTime& value) { return core::dates::formatInternetDateTime(value); }
 
 bool isNumberedSpeaker(const QString& id) { return store::model::RoomSpeaker::number(id).has_value(); }
 
@@ -73,7 +73,7 @@ ojson createMeetingBody(const CreateMeeting& m) {
     manifest["transcriber_is_local"] = m.transcriberIsLocal;
     manifest["sync_enabled"] = true;
     body["manifest"] = manifest;
-    if (m.clientId) body["client_id"] = s(ids::lower(*m.clientId));
+    if (m.clientId) body["client_id"] = s(core::ids::lower(*m.clientId));
     body["started_at"] = date(m.startedAt);
     if (m.folderId) body["folder_id"] = s(*m.folderId);
     if (m.seriesUid) body["series_uid"] = s(*m.seriesUid);
@@ -88,7 +88,7 @@ CreateMeeting createFromUpload(const MeetingUpload& u) {
 
 ojson deviceTimesBody(const QUuid& clientId, const QDateTime& start, const QDateTime& end) {
     ojson body;
-    body["client_id"] = s(ids::lower(clientId));
+    body["client_id"] = s(core::ids::lower(clientId));
     body["started_at"] = date(start);
     body["ended_at"] = date(end);
     return body;
@@ -121,7 +121,7 @@ ojson syncSegment(const TranscriptSegment& segment, const std::vector<MeetingSpe
     out["text"] = s(segment.text);
     out["channel"] = s(rawText(segment.channel));
     if (segment.language) out["language"] = s(*segment.language);
-    out["client_id"] = s(ids::upper(segment.id));
+    out["client_id"] = s(core::ids::upper(segment.id));
     const int64_t start = milliseconds(segment.start);
     out["start_ms"] = start;
     out["end_ms"] = milliseconds(std::max(segment.start, segment.end));

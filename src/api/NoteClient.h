@@ -59,7 +59,7 @@ public:
     // Ends on 401/403, on a 404 while polling, or at the stop (before a request, for a line, or
     // during the wait; a stream under way is aborted); every other failure is retried. Never throws.
     QCoro::Task<void> streamNotePreview(QString meetingId, NotePreviewHandler onPreview, std::shared_ptr<RequestCancel> stop,
-                                        Clock& clock = Clock::system());
+                                        core::Clock& clock = core::Clock::system());
     // POST meetings/{id}/note/generate {"template_id"?}, 600 s → the stored note.
     QCoro::Task<store::model::MeetingNote> generateNote(QString meetingId, std::optional<QString> templateId);
     // POST meetings/{id}/note/generate/start {"template_id"?}; any 2xx, the body unread.

@@ -416,23 +416,23 @@ struct PauseState {
         bool await_ready() const noexcept { return state->done; }
         void await_suspend(std::coroutine_handle<> handle) noexcept { state->waiter = handle; }
         void await_resume() const {
-            if (state->sleepEnded) throw SleepEnded{};
+            if (state->sleepEnded) throw core::SleepEnded{};
         }
     };
 };
 
 // Runs detached: it outlives a wait that the stop ended, and then only marks a state no one waits on.
-QCoro::Task<void> sleepThenFire(Clock& clock, std::chrono::milliseconds duration, std::shared_ptr<PauseState> state) {
+QCoro::Task<void> sleepThenFire(core::Clock& clock, std::chrono::milliseconds duration, std::shared_ptr<PauseState> state) {
     try {
         co_await clock.sleep(duration);
-    } catch (const SleepEnded&) {
+    } catch (const core::SleepEnded&) {
         if (!state->done) state->sleepEnded = true;
     }
     state->fire();
 }
 }  // namespace
 
-QCoro::Task<bool> ServiceConnection::pauseUnlessStopped(Clock& clock, std::chrono::milliseconds duration,
+QCoro::Task<bool> ServiceConnection::pauseUnlessStopped(core::Clock& clock, std::chrono::milliseconds duration,
                                                   std::shared_ptr<RequestCancel> stop) {
     if (stop && stop->cancelled()) co_return false;
     auto state = std::make_shared<PauseState>();
@@ -454,7 +454,7 @@ QCoro::Task<bool> ServiceConnection::pauseUnlessStopped(Clock& clock, std::chron
 }
 
 QCoro::Task<void> NoteClient::streamNotePreview(QString meetingId, NotePreviewHandler onPreview, std::shared_ptr<RequestCancel> stop,
-                                                 Clock& clock) {
+                                                 core::Clock& clock) {
     const auto requests = requests_;
     const auto stopped = [&] { return requests->clientGone() || (stop && stop->cancelled()); };
     QString path;
@@ -532,7 +532,7 @@ WriteNoteBody NoteClient::writeNoteBody(std::optional<QString> title, std::optio
     WriteNoteBody body;
     body.title = std::move(title);
     body.notebook = std::move(notebook);
-    if (startedAt) body.startedAt = QString::fromStdString(dates::formatInternetDateTimeWhole(*startedAt));
+    if (startedAt) body.startedAt = QString::fromStdString(core::dates::formatInternetDateTimeWhole(*startedAt));
     const size_t kept = std::min(personalNotes.size(), maxPersonalNotes);
     for (size_t i = 0; i < kept; ++i) body.personalNotes.push_back(firstCharacters(personalNotes[i], maxPersonalNoteCharacters));
     body.lines.reserve(lines.size());

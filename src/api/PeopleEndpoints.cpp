@@ -25,7 +25,7 @@ ServerTranscript::Line ServerTranscript::Line::fromJson(const wire::json& value)
 }
 
 const ServerTranscript::Line* ServerTranscript::lineForClientId(const QUuid& segmentId) const {
-    const QString key = ids::upper(segmentId);
+    const QString key = core::ids::upper(segmentId);
     for (const auto& line : lines)
         if (line.clientId && *line.clientId == key) return &line;
     return nullptr;

@@ -176,7 +176,7 @@ protected:
     ServiceConnection() = default;
 
     // Waits `duration` on `clock`, ending at once when `stop` is cancelled meanwhile; false when stopped.
-    static QCoro::Task<bool> pauseUnlessStopped(Clock& clock, std::chrono::milliseconds duration,
+    static QCoro::Task<bool> pauseUnlessStopped(core::Clock& clock, std::chrono::milliseconds duration,
                                                 std::shared_ptr<RequestCancel> stop);
 
     // What a request's coroutine keeps of its client, since it may outlive it: whether the client

@@ -88,7 +88,7 @@ QCoro::Task<void> MeetingClient::uploadDiagnostics(QUuid meeting, std::optional<
     if (serviceMeetingId) body["meeting_id"] = serviceMeetingId->toStdString();
     body["source"] = "desktop_macos";
     body["app_version"] = appVersion.toStdString();
-    auto request = send({.path = QStringLiteral("diagnostics/meetings/") + ids::lower(meeting), .method = "PUT", .body = body});
+    auto request = send({.path = QStringLiteral("diagnostics/meetings/") + core::ids::lower(meeting), .method = "PUT", .body = body});
     co_await request;
 }
 

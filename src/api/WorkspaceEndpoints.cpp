@@ -87,7 +87,7 @@ QCoro::Task<std::vector<MeetingTag>> WorkspaceClient::generateTags(QString meeti
 
 QCoro::Task<std::vector<WorkspaceMeeting>> WorkspaceClient::workspaceMeetingPage(int limit, std::optional<QDateTime> before) {
     QString path = QStringLiteral("meetings?limit=") + QString::number(limit);
-    if (before) path += QStringLiteral("&before=") + queryValue(QString::fromStdString(dates::formatInternetDateTime(*before)));
+    if (before) path += QStringLiteral("&before=") + queryValue(QString::fromStdString(core::dates::formatInternetDateTime(*before)));
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     co_return decodeData<std::vector<WorkspaceMeeting>>(bytes, path);

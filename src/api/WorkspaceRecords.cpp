@@ -116,7 +116,7 @@ nlohmann::ordered_json WorkspaceMeeting::toJson() const {
     out["title"] = title.toStdString();
     out["untitled"] = isUntitled;
     out["kind"] = kind.toStdString();
-    out["started_at"] = dates::formatInternetDateTime(startedAt);
+    out["started_at"] = core::dates::formatInternetDateTime(startedAt);
     if (durationSeconds) out["duration_seconds"] = *durationSeconds;
     out["has_note"] = hasNote;
     out["segment_count"] = segmentCount;
@@ -146,7 +146,7 @@ nlohmann::ordered_json WorkspaceMeeting::toJson() const {
         stage["status"] = statuses[int(s.status)];
         if (s.outcome) stage["outcome"] = s.outcome->toStdString();
         if (s.error) stage["error"] = s.error->toStdString();
-        if (s.updatedAt) stage["updated_at"] = dates::formatInternetDateTime(*s.updatedAt);
+        if (s.updatedAt) stage["updated_at"] = core::dates::formatInternetDateTime(*s.updatedAt);
         stageList.push_back(stage);
     }
     out["stages"] = stageList;

@@ -23,6 +23,7 @@
 VELTO_LOGGING_CATEGORY(lcMain, "velto.app")
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::app;
 using Channel = accounts::SignInCallbackChannel;
 

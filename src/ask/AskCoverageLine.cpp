@@ -8,11 +8,11 @@
 namespace velto::ask {
 
 QString summary(const api::AskCoverage& coverage) {
-    if (coverage.searched <= 0) return strings::coreText("core.ask.coverage.none");
+    if (coverage.searched <= 0) return core::strings::coreText("core.ask.coverage.none");
     QStringList parts{api::CoreStrings::askCoverageSearched(coverage.searched)};
     if (coverage.supporting > 0) parts << api::CoreStrings::askCoverageSupported(coverage.supporting);
     if (coverage.processing > 0) parts << api::CoreStrings::askCoverageProcessing(coverage.processing);
-    if (coverage.truncated) parts << strings::coreText("core.ask.coverage.truncated");
+    if (coverage.truncated) parts << core::strings::coreText("core.ask.coverage.truncated");
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 

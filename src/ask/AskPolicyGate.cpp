@@ -8,7 +8,7 @@ namespace velto::ask {
 
 namespace {
 QCoro::Task<std::optional<QString>> checkPolicy(QPointer<accounts::AssistSettings> settings) {
-    const QString unconfirmed = strings::text("mac.meeting.policy.could_not_check_before_sending");
+    const QString unconfirmed = core::strings::text("mac.meeting.policy.could_not_check_before_sending");
     if (!settings) co_return unconfirmed;
     const bool confirmed = co_await settings->refreshPolicyIfStale(accounts::AssistSettings::Feature::ask);
     if (!settings) co_return unconfirmed;

@@ -18,7 +18,7 @@ diagnostics::analytics::AskScope eventScope(const std::optional<QString>& meetin
 
 QCoro::Task<std::optional<QString>> check(QPointer<accounts::AssistSettings> settings, QPointer<AskSession> session,
                                           std::optional<QString> meetingId) {
-    const QString unconfirmed = strings::text("mac.meeting.policy.could_not_check_before_sending");
+    const QString unconfirmed = core::strings::text("mac.meeting.policy.could_not_check_before_sending");
     if (!settings) co_return unconfirmed;
     const bool allowed = co_await settings->refreshPolicyIfStale(accounts::AssistSettings::Feature::ask);
     if (!settings) co_return unconfirmed;
@@ -28,7 +28,7 @@ QCoro::Task<std::optional<QString>> check(QPointer<accounts::AssistSettings> set
     }
     if (settings->couldNotCheckPolicy()) co_return unconfirmed;
     if (auto blocked = settings->blockedMessage(accounts::AssistSettings::Feature::ask)) co_return blocked;
-    co_return strings::text("mac.ask.workspace_keeps_local");
+    co_return core::strings::text("mac.ask.workspace_keeps_local");
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ using api::VeltoClient;
 namespace {
 
 // Picked files are read here, one at a time, never on the main thread.
-SerialQueue& fileQueue() {
-    static SerialQueue queue(QStringLiteral("velto.ask.files"));
+core::SerialQueue& fileQueue() {
+    static core::SerialQueue queue(QStringLiteral("velto.ask.files"));
     return queue;
 }
 
@@ -31,7 +31,7 @@ QString describe(const std::exception_ptr& failure) {
     } catch (const std::exception& error) {
         return api::describeError(error);
     } catch (...) {
-        return strings::coreText("core.ask.error.unanswered");
+        return core::strings::coreText("core.ask.error.unanswered");
     }
 }
 
@@ -51,7 +51,7 @@ QCoro::Task<void> deleteQuietly(VeltoClient* client, QString attachmentId) {
 }  // namespace
 
 QByteArray readUploadFile(const QUrl& url) {
-    if (!url.isLocalFile()) throw UnreadableFile(strings::coreText("core.ask.attachments.unreadable"));
+    if (!url.isLocalFile()) throw UnreadableFile(core::strings::coreText("core.ask.attachments.unreadable"));
     const QString path = url.toLocalFile();
     const QFileInfo info(path);
     if (info.isFile() && info.size() > AskComposerFile::maxBytes) throw AskComposerFile::TooLarge();
@@ -156,7 +156,7 @@ QCoro::Task<void> AskSession::send(QString question, VeltoClient& client, std::o
     setLastMeetingContext(meetingContext);
     const QString text = trimmed.isEmpty() ? api::CoreStrings::askAttachmentsDefaultQuestion(qint64(toSend.size())) : trimmed;
     setLastQuickActionQuestion(quickAction ? std::optional<QString>(text) : std::nullopt);
-    const Generation::Token token = generation_.advance();
+    const core::Generation::Token token = generation_.advance();
     setState({StateKind::asking, {}});
     setPendingQuestion(std::nullopt);
     setPartial({});
@@ -201,7 +201,7 @@ QCoro::Task<void> AskSession::send(QString question, VeltoClient& client, std::o
         setAnsweringModel(std::nullopt);
         setPartial({});
         if (turn.status == AskTurn::Status::failed) {
-            setState({StateKind::failed, turn.error.value_or(strings::coreText("core.ask.error.unanswered"))});
+            setState({StateKind::failed, turn.error.value_or(core::strings::coreText("core.ask.error.unanswered"))});
             co_return;
         }
         bool removed = false;
@@ -233,7 +233,7 @@ QCoro::Task<void> AskSession::send(QString question, VeltoClient& client, std::o
     setState({StateKind::failed, describe(failure)});
 }
 
-QCoro::Task<QString> AskSession::ensureChat(VeltoClient& client, Generation::Token token) {
+QCoro::Task<QString> AskSession::ensureChat(VeltoClient& client, core::Generation::Token token) {
     if (chatId_) co_return QString(*chatId_);  // a copy: the task takes its result by moving
     QPointer<AskSession> self(this);
     // The chosen model never goes with the chat: it is saved on its own.
@@ -247,7 +247,7 @@ QCoro::Task<QString> AskSession::ensureChat(VeltoClient& client, Generation::Tok
 QCoro::Task<AskTurn> AskSession::streamTurn(VeltoClient& client, QString chatId, QString question,
                                             std::optional<QString> activeMeetingId,
                                             std::optional<AskMeetingContext> meetingContext,
-                                            std::vector<AskAttachment> attachments, Generation::Token token,
+                                            std::vector<AskAttachment> attachments, core::Generation::Token token,
                                             std::shared_ptr<api::RequestCancel> cancel) {
     std::vector<QString> ids;
     for (const auto& attachment : attachments) ids.push_back(attachment.id);
@@ -448,7 +448,7 @@ QCoro::Task<void> AskSession::loadModels(VeltoClient& client) {
     QPointer<AskSession> self(this);
     do {
         setModelsNeedRefresh(false);
-        const Generation::Token menuToken = menuGeneration_.current();
+        const core::Generation::Token menuToken = menuGeneration_.current();
         const std::vector<QString> ids = readyIds();
         std::optional<AskModelMenu> menu;
         std::exception_ptr failure;

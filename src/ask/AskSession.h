@@ -179,11 +179,11 @@ signals:
     void modelsNeedRefreshChanged();
 
 private:
-    QCoro::Task<QString> ensureChat(api::VeltoClient& client, Generation::Token token);
+    QCoro::Task<QString> ensureChat(api::VeltoClient& client, core::Generation::Token token);
     QCoro::Task<api::AskTurn> streamTurn(api::VeltoClient& client, QString chatId, QString question,
                                          std::optional<QString> activeMeetingId,
                                          std::optional<api::AskMeetingContext> meetingContext,
-                                         std::vector<api::AskAttachment> attachments, Generation::Token token,
+                                         std::vector<api::AskAttachment> attachments, core::Generation::Token token,
                                          std::shared_ptr<api::RequestCancel> cancel);
     void finishUpload(const QUuid& fileId, std::optional<api::AskAttachment> uploaded, std::exception_ptr failure,
                       api::VeltoClient& client);
@@ -195,7 +195,7 @@ private:
                                     api::VeltoClient* client, std::shared_ptr<api::RequestCancel> cancel);
     [[nodiscard]] bool holdsAttachment(const QString& attachmentId) const;
     [[nodiscard]] std::vector<QString> readyIds() const;
-    [[nodiscard]] bool current(Generation::Token token) const { return generation_.isCurrent(token); }
+    [[nodiscard]] bool current(core::Generation::Token token) const { return generation_.isCurrent(token); }
 
     // Stores the value and notifies only when it differs; true when it did.
     template <class T>
@@ -242,9 +242,9 @@ private:
     bool selectingModel_ = false;
     bool modelsNeedRefresh_ = false;
     std::shared_ptr<api::RequestCancel> request_;
-    Generation generation_;
+    core::Generation generation_;
     std::map<QUuid, std::shared_ptr<api::RequestCancel>> uploads_;
-    Generation menuGeneration_;
+    core::Generation menuGeneration_;
 };
 
 // Reads a picked file: its size first (over AskComposerFile::maxBytes: TooLarge, nothing read),

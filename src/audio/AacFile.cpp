@@ -135,7 +135,7 @@ AacFileWriter::AacFileWriter(const QString& path, TrackFileSettings settings)
     r = ffmpeg().avcodec_parameters_from_context(d.stream->codecpar, d.codec);
     if (r < 0) fail("stream parameters", r);
     if (!(d.format->oformat->flags & AVFMT_NOFILE)) {
-        paths::createPrivateFile(path);  // a recording is the owner's alone: avio keeps the file's mode
+        core::paths::createPrivateFile(path);  // a recording is the owner's alone: avio keeps the file's mode
         r = ffmpeg().avio_open(&d.format->pb, file.constData(), AVIO_FLAG_WRITE);
         if (r < 0) fail("create file", r);
     }
@@ -434,7 +434,7 @@ RemuxResult remuxAacToM4a(const QString& source, const QString& destination, std
     outStream->codecpar->codec_tag = 0;
     outStream->codecpar->initial_padding = priming;
     outStream->time_base = AVRational{1, rate};
-    paths::createPrivateFile(destination);
+    core::paths::createPrivateFile(destination);
     r = ffmpeg().avio_open(&out->pb, file.constData(), AVIO_FLAG_WRITE);
     if (r < 0) fail("create file", r);
     r = ffmpeg().avformat_write_header(out, nullptr);

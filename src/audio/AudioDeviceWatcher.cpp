@@ -33,12 +33,12 @@ DeviceChangePlan DeviceChangePlan::from(const std::vector<AudioDeviceEvent>& eve
         }
     }
     if (const auto& name = inputName ? inputName : outputName)
-        plan.notice = CoreStrings::deviceNoticeNowUsing(*name);
+        plan.notice = core::CoreStrings::deviceNoticeNowUsing(*name);
     return plan;
 }
 
 AudioDeviceWatcher::AudioDeviceWatcher(std::shared_ptr<platform::audio::SoundServer> server, OnPlan onPlan,
-                                       Clock& clock, bool followSystemSleep, QObject* parent)
+                                       core::Clock& clock, bool followSystemSleep, QObject* parent)
     : QObject(parent), onPlan_(std::move(onPlan)), clock_(clock), followsSleep_(followSystemSleep) {
     if (server) {
         QPointer<AudioDeviceWatcher> self(this);

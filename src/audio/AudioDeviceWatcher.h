@@ -53,7 +53,7 @@ public:
     // Follows the server's default-device events, its return after a restart and, with `followSystemSleep`, logind's wake
     // signal on the system bus.
     AudioDeviceWatcher(std::shared_ptr<platform::audio::SoundServer> server, OnPlan onPlan,
-                       Clock& clock = Clock::system(), bool followSystemSleep = true, QObject* parent = nullptr);
+                       core::Clock& clock = core::Clock::system(), bool followSystemSleep = true, QObject* parent = nullptr);
     ~AudioDeviceWatcher() override;
 
     // Main thread only.
@@ -70,7 +70,7 @@ private:
     QCoro::Task<> foldAfterSettling(std::uint64_t generation);
 
     OnPlan onPlan_;
-    Clock& clock_;
+    core::Clock& clock_;
     std::vector<AudioDeviceEvent> pending_;
     std::uint64_t generation_ = 0;
     bool stopped_ = false;

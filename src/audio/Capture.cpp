@@ -48,14 +48,14 @@ const char* MicrophoneCaptureError::messageKey() const {
     return kind_ == Kind::denied ? "mac.capture.microphone.denied" : "mac.capture.microphone.not_ready";
 }
 
-QString MicrophoneCaptureError::localizedDescription() const { return strings::text(messageKey()); }
+QString MicrophoneCaptureError::localizedDescription() const { return core::strings::text(messageKey()); }
 
 SystemAudioCaptureError::SystemAudioCaptureError(std::string step, int status)
     : std::runtime_error("system audio: " + step + " (" + std::to_string(status) + ")"), step_(std::move(step)),
       status_(status) {}
 
 QString SystemAudioCaptureError::localizedDescription() const {
-    return strings::format("mac.capture.system_audio_failed",
+    return core::strings::format("mac.capture.system_audio_failed",
                            {QString::fromStdString(step_), QString::number(status_)});
 }
 

@@ -140,7 +140,7 @@ MonoSampleWriterOpener speechFileOpener() {
 }
 
 QString rawMicrophoneLocation(std::int64_t secondsSince1970) {
-    return QDir(paths::appSupportDirectory())
+    return QDir(core::paths::appSupportDirectory())
         .filePath(QStringLiteral("Recordings/debug/%1-raw-microphone.m4a").arg(secondsSince1970));
 }
 
@@ -148,7 +148,7 @@ LiveEchoCanceller::LiveEchoCanceller(std::optional<QString> rawLocation, PairSin
                                      MonoSampleWriterOpener openRaw)
     : transcription_(std::move(transcription)), output_(std::move(output)) {
     if (!openRaw) openRaw = speechFileOpener();
-    if (rawLocation && Preferences::shared().boolValue("debug.keepRawMicrophone").value_or(false)) {
+    if (rawLocation && core::Preferences::shared().boolValue("debug.keepRawMicrophone").value_or(false)) {
         QDir().mkpath(QFileInfo(*rawLocation).absolutePath());
         try {
             rawFile_ = openRaw(*rawLocation);

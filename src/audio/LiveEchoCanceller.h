@@ -117,7 +117,7 @@ public:
 
     // Waits until the queued buffers have been processed.
     void drain() { queue_.drain(); }
-    [[nodiscard]] SerialQueue& queue() { return queue_; }
+    [[nodiscard]] core::SerialQueue& queue() { return queue_; }
     // For tests and reports; run on the queue.
     [[nodiscard]] std::int64_t delay();
     [[nodiscard]] std::int64_t micSeen();
@@ -132,7 +132,7 @@ private:
     void deliver(std::optional<MeetingAudioPairBuffer::Pair> pair);
     void logEchoEstimate();
 
-    SerialQueue queue_{QStringLiteral("velto.echo-canceller")};
+    core::SerialQueue queue_{QStringLiteral("velto.echo-canceller")};
     EchoCanceller core_ = EchoCanceller::live();
     PcmConverter micConverter_ = PcmConverter::toSpeech();
     PcmConverter callConverter_ = PcmConverter::toSpeech();

@@ -27,7 +27,7 @@ using store::model::TranscriptSegment;
 
 QString RecordingTakeFiles::mixedFileLocation() const {
     const auto upper = [](const QUuid& u) { return u.toString(QUuid::WithoutBraces).toUpper(); };
-    return QDir(paths::appSupportDirectory()).filePath(QStringLiteral("Recordings/%1/%2-mixed.m4a").arg(upper(meetingId), upper(id)));
+    return QDir(core::paths::appSupportDirectory()).filePath(QStringLiteral("Recordings/%1/%2-mixed.m4a").arg(upper(meetingId), upper(id)));
 }
 
 MixError::MixError(Kind kind, QString message)
@@ -35,8 +35,8 @@ MixError::MixError(Kind kind, QString message)
       kind_(kind), message_(std::move(message)) {}
 
 QString MixError::localizedDescription() const {
-    return kind_ == Kind::failed ? strings::format("mac.recording.mix.failed", {message_})
-                                 : strings::text("mac.recording.mix.unreadable");
+    return kind_ == Kind::failed ? core::strings::format("mac.recording.mix.failed", {message_})
+                                 : core::strings::text("mac.recording.mix.unreadable");
 }
 
 namespace RecordingMixer {
@@ -374,7 +374,7 @@ void mix(const RecordingTakeFiles& take, std::span<const TranscriptSegment> segm
     // file written and those of the files read are never held at once.
     const QString partial = partialLocation(destination);
     const QString encoded = partial.left(partial.size() - 4) + QStringLiteral(".aac");
-    paths::makePrivateFolder(QFileInfo(destination).absolutePath());
+    core::paths::makePrivateFolder(QFileInfo(destination).absolutePath());
     QFile::remove(partial);
     struct RemoveEncoded {
         const QString& path;

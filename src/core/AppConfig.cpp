@@ -26,7 +26,7 @@
 #define VELTO_CONFIG_UPDATE_PUBLIC_KEY ""
 #endif
 
-namespace velto::AppConfig {
+namespace velto::core::AppConfig {
 
 namespace {
 
@@ -120,4 +120,4 @@ void setInfoForTesting(const std::map<QString, QString>* values) {
     testValues = values;
 }
 
-}  // namespace velto::AppConfig
+}  // namespace velto::core::AppConfig

@@ -21,7 +21,7 @@
 #include <map>
 #include <optional>
 
-namespace velto::AppConfig {
+namespace velto::core::AppConfig {
 
 // The key's value as stored (no trimming; an empty value stays empty); none when it is not set.
 std::optional<QString> infoString(const QString& key);
@@ -47,4 +47,4 @@ QString appSupportDirectory();
 // Tests replace the compiled-in values (environment variables still win); nullptr restores them.
 void setInfoForTesting(const std::map<QString, QString>* values);
 
-}  // namespace velto::AppConfig
+}  // namespace velto::core::AppConfig

@@ -12,7 +12,7 @@
 #include <list>
 #include <memory>
 
-namespace velto {
+namespace velto::core {
 namespace {
 std::chrono::nanoseconds read(clockid_t id) {
     timespec ts{};
@@ -133,4 +133,4 @@ QCoro::Task<> SystemClock::sleepCountingSuspend(std::chrono::milliseconds durati
     co_await woken;
 }
 
-}  // namespace velto
+}  // namespace velto::core

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <qcoro/qcorotask.h>
 
-namespace velto {
+namespace velto::core {
 
 class Clock {
 public:
@@ -35,4 +35,4 @@ public:
     QCoro::Task<> sleepCountingSuspend(std::chrono::milliseconds duration) override;
 };
 
-}  // namespace velto
+}  // namespace velto::core

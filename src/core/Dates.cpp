@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace velto::dates {
+namespace velto::core::dates {
 namespace {
 
 bool digits(std::string_view s, size_t pos, size_t count, int& out) {
@@ -125,4 +125,4 @@ QDateTime fromSecondsSince1970(double seconds) {
     return QDateTime::fromMSecsSinceEpoch(qint64(std::floor(seconds * 1000.0 + 1e-6)), Qt::UTC);
 }
 
-}  // namespace velto::dates
+}  // namespace velto::core::dates

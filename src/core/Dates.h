@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace velto::dates {
+namespace velto::core::dates {
 
 // "2025-03-04T09:15:30.250Z" or "…+01:00"; one or more fraction digits (cut to milliseconds).
 std::optional<QDateTime> parseInternetDateTimeFractional(std::string_view text);
@@ -40,4 +40,4 @@ QDateTime utc(const QDateTime& date);
 double secondsSince1970(const QDateTime& date);
 QDateTime fromSecondsSince1970(double seconds);
 
-}  // namespace velto::dates
+}  // namespace velto::core::dates

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <functional>
 
-namespace velto {
+namespace velto::core {
 
 class EventWait {
 public:
@@ -37,4 +37,4 @@ inline void handleEventsFor(int ms) {
     waitForEvents([] { return false; }, ms);
 }
 
-}  // namespace velto
+}  // namespace velto::core

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace velto {
+namespace velto::core {
 class Generation {
 public:
     using Token = uint64_t;
@@ -16,4 +16,4 @@ public:
 private:
     std::atomic<uint64_t> value_{0};
 };
-}  // namespace velto
+}  // namespace velto::core

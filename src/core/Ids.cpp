@@ -1,6 +1,6 @@
 #include "core/Ids.h"
 
-namespace velto::ids {
+namespace velto::core::ids {
 QUuid newUuid() { return QUuid::createUuid(); }
 QString upper(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 QString lower(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toLower(); }
@@ -11,4 +11,4 @@ std::optional<QUuid> parse(const QString& text) {
     if (id.isNull() && t != QLatin1String("00000000-0000-0000-0000-000000000000")) return std::nullopt;
     return id;
 }
-}  // namespace velto::ids
+}  // namespace velto::core::ids

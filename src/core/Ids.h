@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace velto::ids {
+namespace velto::core::ids {
 QUuid newUuid();
 // "8F1C…" upper case, without braces.
 QString upper(const QUuid& id);
@@ -15,4 +15,4 @@ QString lower(const QUuid& id);
 inline QString newUpper() { return upper(newUuid()); }
 // Accepts either case, with or without braces; anything else gives nothing.
 std::optional<QUuid> parse(const QString& text);
-}  // namespace velto::ids
+}  // namespace velto::core::ids

@@ -1,6 +1,6 @@
 #include "core/Json.h"
 
-namespace velto::json {
+namespace velto::core::json {
 namespace {
 const json* find(const json& o, std::string_view key) {
     if (!o.is_object()) return nullptr;
@@ -44,4 +44,4 @@ const json* array(const json& o, std::string_view key) {
     return v && v->is_array() ? v : nullptr;
 }
 json parseLenient(std::string_view text) { return json::parse(text.begin(), text.end(), nullptr, false); }
-}  // namespace velto::json
+}  // namespace velto::core::json

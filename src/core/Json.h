@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace velto::json {
+namespace velto::core::json {
 using nlohmann::json;
 
 // The value under the key when it has the wanted type; a missing key, null or another type gives nothing.
@@ -25,4 +25,4 @@ inline QString toQt(const std::string& s) { return QString::fromStdString(s); }
 
 // Parses text; returns a discarded value (is_discarded()) on invalid input instead of throwing.
 json parseLenient(std::string_view text);
-}  // namespace velto::json
+}  // namespace velto::core::json

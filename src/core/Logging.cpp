@@ -6,7 +6,7 @@
 
 VELTO_LOGGING_CATEGORY(lcStandIn, "velto.standin")
 
-namespace velto {
+namespace velto::core {
 QString redacted(const QString& secret) {
     return secret.isEmpty() ? QStringLiteral("<empty>") : QStringLiteral("<redacted, %1 chars>").arg(secret.size());
 }
@@ -21,4 +21,4 @@ void logStandIn(const QString& what, const QString& area) {
     }
     qCInfo(lcStandIn, "%s (until %s)", qPrintable(what), qPrintable(area));
 }
-}  // namespace velto
+}  // namespace velto::core

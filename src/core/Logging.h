@@ -10,7 +10,7 @@
 #define VELTO_DECLARE_LOGGING_CATEGORY(name) Q_DECLARE_LOGGING_CATEGORY(name)
 #define VELTO_LOGGING_CATEGORY(name, text) Q_LOGGING_CATEGORY(name, text)
 
-namespace velto {
+namespace velto::core {
 // "<redacted, N chars>" for a secret whose presence, not content, is worth logging.
 QString redacted(const QString& secret);
-}  // namespace velto
+}  // namespace velto::core

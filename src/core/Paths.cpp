@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace velto::paths {
+namespace velto::core::paths {
 namespace {
 std::mutex mutex;
 QString testRoot;
@@ -111,4 +111,4 @@ QString fullDiskAdvice(const QString& folder) {
              QLocale::c().formattedDataSize(free));
 }
 
-}  // namespace velto::paths
+}  // namespace velto::core::paths

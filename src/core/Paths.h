@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace velto::paths {
+namespace velto::core::paths {
 QString appSupportDirectory();
 QString configDirectory();
 QString cacheDirectory();
@@ -33,4 +33,4 @@ bool saysDiskIsFull(const QString& text);
 // What a person can act on when the disk holding `folder` is full: "the disk is full. <folder> is
 // on <mount point>, which has <free> free; make room there".
 QString fullDiskAdvice(const QString& folder);
-}  // namespace velto::paths
+}  // namespace velto::core::paths

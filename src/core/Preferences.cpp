@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace velto {
+namespace velto::core {
 
 VELTO_LOGGING_CATEGORY(lcPreferences, "velto.preferences")
 
@@ -132,4 +132,4 @@ std::optional<std::vector<std::string>> Preferences::stringListValue(const std::
     return out;
 }
 
-}  // namespace velto
+}  // namespace velto::core

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace velto {
+namespace velto::core {
 
 class Preferences : public QObject {
     Q_OBJECT
@@ -54,4 +54,4 @@ private:
     nlohmann::json values_ = nlohmann::json::object();
 };
 
-}  // namespace velto
+}  // namespace velto::core

@@ -5,7 +5,7 @@
 #include <QThread>
 #include <pthread.h>
 
-namespace velto {
+namespace velto::core {
 
 namespace detail {
 namespace {
@@ -156,4 +156,4 @@ void SerialQueue::loop() {
     }
 }
 
-}  // namespace velto
+}  // namespace velto::core

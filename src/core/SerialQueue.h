@@ -26,7 +26,7 @@
 #include <type_traits>
 #include <qcoro/qcorotask.h>
 
-namespace velto {
+namespace velto::core {
 
 // A non-owning reference to a callable, for a call that ends before the callable goes.
 template <class Signature>
@@ -207,4 +207,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace velto
+}  // namespace velto::core

@@ -1,7 +1,7 @@
 #pragma once
 // The quit's end of the process clock's sleeps (Clock::system()).
 
-namespace velto {
+namespace velto::core {
 
 // What a sleep of the process's clock throws when the quit ends it (endSleeps). Deliberately not a
 // std::exception: the handlers that take a failed step for the service's or the store's let it
@@ -14,4 +14,4 @@ struct SleepEnded {};
 // swallowed the end cannot spin). Returns how many sleeps it ended.
 int endSleeps();
 
-}  // namespace velto
+}  // namespace velto::core

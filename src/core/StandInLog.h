@@ -4,6 +4,6 @@
 // "<what> (until <area>)". Later calls for the same `what` log nothing. Any thread.
 #include <QString>
 
-namespace velto {
+namespace velto::core {
 void logStandIn(const QString& what, const QString& area);
-}  // namespace velto
+}  // namespace velto::core

@@ -6,7 +6,7 @@
 
 VELTO_LOGGING_CATEGORY(lcStartupSteps, "velto.startup")
 
-namespace velto::startup {
+namespace velto::core::startup {
 
 namespace {
 
@@ -42,4 +42,4 @@ void mark(const char* step) {
     qCDebug(lcStartupSteps, "%7.1f ms  %s", sinceProcessStart(), step);
 }
 
-}  // namespace velto::startup
+}  // namespace velto::core::startup

@@ -6,7 +6,7 @@
 
 VELTO_DECLARE_LOGGING_CATEGORY(lcStartupSteps)
 
-namespace velto::startup {
+namespace velto::core::startup {
 
 // Milliseconds since the process started (the kernel's start time, in its clock ticks).
 double sinceProcessStart();
@@ -14,4 +14,4 @@ double sinceProcessStart();
 // Logs the step with the time since the process started; nothing when the category is off.
 void mark(const char* step);
 
-}  // namespace velto::startup
+}  // namespace velto::core::startup

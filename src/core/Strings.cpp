@@ -9,7 +9,7 @@
 
 static void initCatalogResources() { Q_INIT_RESOURCE(velto_strings); }
 
-namespace velto::strings {
+namespace velto::core::strings {
 namespace {
 
 // The form of a counted text for exactly one, where it differs: "text" holds the others.
@@ -171,4 +171,4 @@ void setLanguage(const QString& code) {
     c.language = code.isEmpty() ? QStringLiteral("en") : code;
 }
 
-}  // namespace velto::strings
+}  // namespace velto::core::strings

@@ -13,7 +13,7 @@
 #include <initializer_list>
 #include <string_view>
 
-namespace velto::strings {
+namespace velto::core::strings {
 
 QString text(std::string_view key);
 bool has(std::string_view key);
@@ -52,4 +52,4 @@ QString appFormat(std::string_view key, std::initializer_list<Arg> args);
 QString language();
 void setLanguage(const QString& code);
 
-}  // namespace velto::strings
+}  // namespace velto::core::strings

@@ -2,7 +2,7 @@
 
 #include <QStringView>
 
-namespace velto::text {
+namespace velto::core::text {
 
 namespace {
 
@@ -54,4 +54,4 @@ int StandardOrder::compare(const QString& a, const QString& b) const {
     return 0;
 }
 
-}  // namespace velto::text
+}  // namespace velto::core::text

@@ -7,7 +7,7 @@
 #include <QLocale>
 #include <QString>
 
-namespace velto::text {
+namespace velto::core::text {
 
 class StandardOrder {
 public:
@@ -21,4 +21,4 @@ private:
     QCollator collator_;
 };
 
-}  // namespace velto::text
+}  // namespace velto::core::text

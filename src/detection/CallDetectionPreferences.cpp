@@ -42,7 +42,7 @@ CallDetectionPreferences::Source CallDetectionPreferences::sourceOf(MeetingServi
     return Source::googleMeet;
 }
 
-CallDetectionPreferences::CallDetectionPreferences(Preferences& defaults, QObject* parent)
+CallDetectionPreferences::CallDetectionPreferences(core::Preferences& defaults, QObject* parent)
     : QObject(parent), defaults_(&defaults) {}
 
 std::set<MeetingService> CallDetectionPreferences::ignoredServices() const {

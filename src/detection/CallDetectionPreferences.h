@@ -39,7 +39,7 @@ public:
     static constexpr const char* stopWhenCallEndsKey = "detection.stopWhenCallEnds";
 
     // The account preferences are made over `defaults` (the device's preference store).
-    explicit CallDetectionPreferences(Preferences& defaults = Preferences::shared(), QObject* parent = nullptr);
+    explicit CallDetectionPreferences(core::Preferences& defaults = core::Preferences::shared(), QObject* parent = nullptr);
 
     // The current user's preferences; none while nobody is signed in.
     [[nodiscard]] const std::optional<accounts::AccountPreferences>& preferences() const { return preferences_; }
@@ -68,7 +68,7 @@ private:
     void assignIgnored(std::set<Source> ignored);
     void assignStopsWhenCallEnds(bool stops);
 
-    Preferences* defaults_;
+    core::Preferences* defaults_;
     std::optional<accounts::AccountPreferences> preferences_;
     std::set<Source> ignored_;
     bool stopsWhenCallEnds_ = true;

@@ -114,12 +114,12 @@ Scanner::MicrophoneUsers MeetingDetector::soundServerUsers(std::shared_ptr<platf
 }
 
 MeetingDetector::MeetingDetector(CallDetectionPreferences& preferences, Environment environment, QObject* parent)
-    : QObject(parent), preferences_(preferences), clock_(environment.clock ? environment.clock : &Clock::system()) {
-    auto own = environment.ownIdentifier.empty() ? AppConfig::appBundleIdentifier().toStdString() : environment.ownIdentifier;
+    : QObject(parent), preferences_(preferences), clock_(environment.clock ? environment.clock : &core::Clock::system()) {
+    auto own = environment.ownIdentifier.empty() ? core::AppConfig::appBundleIdentifier().toStdString() : environment.ownIdentifier;
     if (!environment.accessibility) throw std::invalid_argument("MeetingDetector needs an accessibility service");
     scanner_ = std::make_unique<Scanner>(std::move(environment.microphoneUsers), *environment.accessibility,
                                          std::move(own));
-    queue_ = std::make_unique<SerialQueue>(QStringLiteral("velto.detection"));
+    queue_ = std::make_unique<core::SerialQueue>(QStringLiteral("velto.detection"));
 }
 
 MeetingDetector::~MeetingDetector() {
@@ -151,7 +151,7 @@ QCoro::Task<> MeetingDetector::pollLoop(QPointer<MeetingDetector> self) {
         if (!self) co_return;
         self->offerIfNeeded(result, busy);
         self->watchCallEnd(result, recording);
-        Clock* clock = self->clock_;
+        core::Clock* clock = self->clock_;
         auto sleep = clock->sleepCountingSuspend(recording ? recordingPeriod : idlePeriod);
         co_await sleep;
     }

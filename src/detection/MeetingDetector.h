@@ -84,7 +84,7 @@ public:
         // scanner's queue.
         Scanner::MicrophoneUsers microphoneUsers;
         platform::accessibility::Accessibility* accessibility = nullptr;
-        Clock* clock = &Clock::system();
+        core::Clock* clock = &core::Clock::system();
         // Identifiers that begin with it are this application's own; appBundleIdentifier() when empty.
         std::string ownIdentifier;
     };
@@ -147,7 +147,7 @@ private:
     void setDismissed(std::map<QString, double> dismissed);
 
     CallDetectionPreferences& preferences_;
-    Clock* clock_;
+    core::Clock* clock_;
     std::function<bool()> isBusy_;
     std::function<bool()> isRecordingMeeting_;
     std::optional<Meeting> offer_;
@@ -160,7 +160,7 @@ private:
     // The queue is declared after the scanner so that it finishes a running scan before the
     // scanner goes.
     std::unique_ptr<Scanner> scanner_;
-    std::unique_ptr<SerialQueue> queue_;
+    std::unique_ptr<core::SerialQueue> queue_;
 };
 
 }  // namespace velto::detection

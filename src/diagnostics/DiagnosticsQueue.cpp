@@ -54,7 +54,7 @@ nlohmann::ordered_json diagnosticsUploadBody(const MeetingDiagnostics& report, c
 QCoro::Task<> uploadDiagnostics(api::VeltoClient& client, QUuid id, std::optional<QString> remoteMeetingId, QString appVersion,
                                 MeetingDiagnostics report) {
     api::SendRequest request;
-    request.path = QStringLiteral("diagnostics/meetings/") + api::ServiceConnection::pathSegment(ids::lower(id));
+    request.path = QStringLiteral("diagnostics/meetings/") + api::ServiceConnection::pathSegment(core::ids::lower(id));
     request.method = "PUT";
     request.body = diagnosticsUploadBody(report, remoteMeetingId, appVersion);
     auto send = api::areaOf<api::ServiceConnection>(&client)->send(std::move(request));
@@ -68,7 +68,7 @@ DiagnosticsQueue::Upload DiagnosticsQueue::uploadThrough(api::VeltoClient& clien
 }
 
 DiagnosticsQueue::DiagnosticsQueue(std::shared_ptr<store::AppDatabase> database, Upload upload, LibraryScope scope,
-                                   QString appVersion, Clock& clock, QObject* parent)
+                                   QString appVersion, core::Clock& clock, QObject* parent)
     : QObject(parent),
       database_(std::move(database)),
       upload_(std::move(upload)),
@@ -87,7 +87,7 @@ void DiagnosticsQueue::storeDiagnosticsReport(store::Database& db, const QUuid& 
     db.cached("INSERT INTO meeting_diagnostics (id, meeting_id, report, updated_at) VALUES (?, ?, ?, ?) "
               "ON CONFLICT(meeting_id) DO UPDATE SET report = excluded.report, updated_at = excluded.updated_at, "
               "upload_attempts = 0, next_upload_at = NULL, upload_error = NULL")
-        .bind(ids::newUpper(), ids::upper(meetingId), reportJson, now)
+        .bind(core::ids::newUpper(), core::ids::upper(meetingId), reportJson, now)
         .execute();
 }
 
@@ -187,7 +187,7 @@ QCoro::Task<> DiagnosticsQueue::uploadPendingDiagnostics() {
 
     for (PendingRow& row : rows) {
         if (!self) co_return;
-        const auto id = row.id ? ids::parse(*row.id) : std::nullopt;
+        const auto id = row.id ? core::ids::parse(*row.id) : std::nullopt;
         if (!id || !row.report || !row.updatedAt) continue;
         MeetingDiagnostics report;
         try {

@@ -59,7 +59,7 @@ public:
     static constexpr const char* kRefused = "refused";
 
     DiagnosticsQueue(std::shared_ptr<store::AppDatabase> database, Upload upload, LibraryScope scope, QString appVersion,
-                     Clock& clock = Clock::system(), QObject* parent = nullptr);
+                     core::Clock& clock = core::Clock::system(), QObject* parent = nullptr);
     // Uploads through the service client (which must outlive the queue).
     static Upload uploadThrough(api::VeltoClient& client);
 
@@ -94,7 +94,7 @@ private:
     Upload upload_;
     LibraryScope scope_;
     QString appVersion_;
-    Clock& clock_;
+    core::Clock& clock_;
     bool draining_ = false;
 };
 

@@ -26,7 +26,7 @@ public:
 }  // namespace
 
 HttpAnalyticsClient::HttpAnalyticsClient(QObject* parent)
-    : QObject(parent), network_(new QNetworkAccessManager(this)), distinctId_(ids::newUpper()) {
+    : QObject(parent), network_(new QNetworkAccessManager(this)), distinctId_(core::ids::newUpper()) {
     network_->setCookieJar(new NoCookies(network_));
     network_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
     network_->setTransferTimeout(30'000);
@@ -57,7 +57,7 @@ void HttpAnalyticsClient::group(const QString& groupType, const QString& groupKe
 void HttpAnalyticsClient::capture(const QString& event, const json& properties) { send(event, properties); }
 
 void HttpAnalyticsClient::reset() {
-    distinctId_ = ids::newUpper();
+    distinctId_ = core::ids::newUpper();
     groups_ = json::object();
 }
 
@@ -72,7 +72,7 @@ void HttpAnalyticsClient::send(const QString& event, json properties) {
         {"event", event.toStdString()},
         {"distinct_id", distinctId_.toStdString()},
         {"properties", merged},
-        {"timestamp", dates::formatInternetDateTime(QDateTime::currentDateTimeUtc())},
+        {"timestamp", core::dates::formatInternetDateTime(QDateTime::currentDateTimeUtc())},
     };
     QUrl url = configuration_->host;
     QString path = url.path();

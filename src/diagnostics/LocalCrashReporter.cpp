@@ -114,7 +114,7 @@ std::map<std::string, std::string> parseRecord(const QByteArray& bytes) {
 
 LocalCrashReporter::LocalCrashReporter(QString folder, QObject* parent)
     : QObject(parent),
-      folder_(folder.isEmpty() ? paths::cacheDirectory() + QStringLiteral("/crashes") : std::move(folder)),
+      folder_(folder.isEmpty() ? core::paths::cacheDirectory() + QStringLiteral("/crashes") : std::move(folder)),
       network_(new QNetworkAccessManager(this)) {
     network_->setCookieJar(new NoReportCookies(network_));
     network_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
@@ -175,7 +175,7 @@ void LocalCrashReporter::sendPendingReports() {
             {"environment", options_.environment.toStdString()},
             {"kind", fields["kind"]},
             {"signal", QByteArray::fromStdString(fields["signal"]).toInt()},
-            {"time", dates::formatInternetDateTime(QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC))},
+            {"time", core::dates::formatInternetDateTime(QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC))},
         };
         // The user's identifier is an account id, not personal information such as a name or address.
         if (!fields["user"].empty()) body["user_id"] = fields["user"];

@@ -100,7 +100,7 @@ void MeetingPerformance::Counts::merge(const Counts& w) {
 }
 
 struct MeetingPerformance::Impl : std::enable_shared_from_this<MeetingPerformance::Impl> {
-    Impl(Clock& c, const platform::system::SystemInfo& s, std::function<void(std::function<void()>)> post, bool timer)
+    Impl(core::Clock& c, const platform::system::SystemInfo& s, std::function<void(std::function<void()>)> post, bool timer)
         : clock(c), system(s), postToMain(std::move(post)), usesTimer(timer) {}
 
     ~Impl() {
@@ -108,7 +108,7 @@ struct MeetingPerformance::Impl : std::enable_shared_from_this<MeetingPerformanc
         queue.sync([this] { ticker.reset(); });
     }
 
-    Clock& clock;
+    core::Clock& clock;
     const platform::system::SystemInfo& system;
     std::function<void(std::function<void()>)> postToMain;
     const bool usesTimer;
@@ -129,7 +129,7 @@ struct MeetingPerformance::Impl : std::enable_shared_from_this<MeetingPerformanc
     double lastCPUSeconds = 0;
 
     // Declared last, so it is destroyed first and runs its remaining jobs while the rest still lives.
-    SerialQueue queue{QStringLiteral("velto.meeting-performance")};
+    core::SerialQueue queue{QStringLiteral("velto.meeting-performance")};
 
     void startOnQueue() {
         if (watching) return;
@@ -251,7 +251,7 @@ MeetingPerformance& MeetingPerformance::shared() {
 MeetingPerformance::MeetingPerformance() : MeetingPerformance(Environment{}) {}
 
 MeetingPerformance::MeetingPerformance(Environment environment) {
-    Clock& clock = environment.clock ? *environment.clock : Clock::system();
+    core::Clock& clock = environment.clock ? *environment.clock : core::Clock::system();
     const platform::system::SystemInfo& system = environment.system ? *environment.system : platform::system::SystemInfo::real();
     auto post = environment.postToMain ? std::move(environment.postToMain) : postToApplication;
     impl_ = std::make_shared<Impl>(clock, system, std::move(post), environment.timer);

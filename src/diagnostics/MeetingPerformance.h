@@ -55,7 +55,7 @@ public:
 
     struct Environment {
         // Clock for the monotonic ping times and the wall-clock report times; the system clock by default.
-        Clock* clock = nullptr;
+        core::Clock* clock = nullptr;
         // Memory and CPU readings; the process's own by default.
         const platform::system::SystemInfo* system = nullptr;
         // Runs a ping on the main thread; by default a queued call on the application object's thread.

@@ -129,11 +129,11 @@ QString itemLineWith(const MeetingNote::Item& item, const QHash<QString, double>
     if (item.kind == MeetingNote::Kind::actionItem) {
         line += QStringLiteral(" — ");
         line += item.ownerName && !item.ownerName->isEmpty() ? store::model::SpeakerLabel::localizedName(*item.ownerName)
-                                                             : strings::coreText("core.export.item.unassigned");
+                                                             : core::strings::coreText("core.export.item.unassigned");
     }
     if (item.dueAt) {
         line += u' ';
-        line += CoreStrings::exportItemDue(formatSkeleton(*item.dueAt, "dMMMy", locale));
+        line += core::CoreStrings::exportItemDue(formatSkeleton(*item.dueAt, "dMMMy", locale));
     }
     std::vector<double> times;
     for (const QString& id : item.evidenceIds) {
@@ -164,7 +164,7 @@ QString render(bool plain, const ExportMeeting& meeting, const std::optional<Mee
     }
     auto heading = [&](const char* markdownKey, const char* plainKey) {
         lines << QString();
-        lines << (plain ? strings::coreText(plainKey) : QStringLiteral("## ") + strings::coreText(markdownKey));
+        lines << (plain ? core::strings::coreText(plainKey) : QStringLiteral("## ") + core::strings::coreText(markdownKey));
         lines << QString();
     };
 
@@ -203,7 +203,7 @@ QString render(bool plain, const ExportMeeting& meeting, const std::optional<Mee
     }
     if (scope != ExportScope::note && transcript && !transcript->segments.empty()) {
         heading("core.export.heading.transcript", "core.export.plain.transcript");
-        const QString yourNote = strings::coreText("core.export.your_note");
+        const QString yourNote = core::strings::coreText("core.export.your_note");
         for (const auto& entry : timeline(transcript->segments, notes)) {
             if (const auto* segment = std::get_if<TranscriptSegment>(&entry)) {
                 const QString clock = clockText(segment->start);
@@ -257,22 +257,22 @@ QString dateLine(const ExportMeeting& meeting, const QLocale& locale) {
 
 QString lengthText(double duration) {
     const long long s = wholeSeconds(duration);
-    if (s <= 59) return CoreStrings::exportLengthSeconds(s);
-    if (s <= 3599) return CoreStrings::exportLengthMinutes(s / 60);
-    return CoreStrings::exportLengthHoursMinutes(s / 3600, (s / 60) % 60);
+    if (s <= 59) return core::CoreStrings::exportLengthSeconds(s);
+    if (s <= 3599) return core::CoreStrings::exportLengthMinutes(s / 60);
+    return core::CoreStrings::exportLengthHoursMinutes(s / 3600, (s / 60) % 60);
 }
 
 QString standingLine(const MeetingNote& note, const QLocale& locale) {
     const QString generated = formatSkeleton(note.generatedAt, "dMMMy", locale);
-    if (!note.reviewedAt) return CoreStrings::exportStandingDraft(note.modelId, generated);
-    return CoreStrings::exportStandingReviewed(note.modelId, generated, formatSkeleton(*note.reviewedAt, "dMMMy", locale));
+    if (!note.reviewedAt) return core::CoreStrings::exportStandingDraft(note.modelId, generated);
+    return core::CoreStrings::exportStandingReviewed(note.modelId, generated, formatSkeleton(*note.reviewedAt, "dMMMy", locale));
 }
 
 std::vector<NoteGroup> noteGroups(const MeetingNote& note, const std::vector<QString>& templateSections) {
     std::vector<NoteGroup> groups;
     if (note.usesTemplateSections()) {
         for (auto& [title, items] : note.orderedSections(templateSections))
-            groups.emplace_back(title ? *title : strings::coreText("core.export.section.other"), std::move(items));
+            groups.emplace_back(title ? *title : core::strings::coreText("core.export.section.other"), std::move(items));
         return groups;
     }
     static constexpr std::pair<MeetingNote::Kind, const char*> kinds[] = {
@@ -285,7 +285,7 @@ std::vector<NoteGroup> noteGroups(const MeetingNote& note, const std::vector<QSt
     };
     for (const auto& [kind, key] : kinds) {
         auto items = note.itemsOf(kind);
-        if (!items.empty()) groups.emplace_back(strings::coreText(key), std::move(items));
+        if (!items.empty()) groups.emplace_back(core::strings::coreText(key), std::move(items));
     }
     return groups;
 }
@@ -336,7 +336,7 @@ QString fileName(const ExportMeeting& meeting, const QString& extension) {
         }
     }
     if (!word.isEmpty()) words << word;
-    const QString stem = words.isEmpty() ? strings::coreText("core.export.filename.fallback") : words.join(u' ');
+    const QString stem = words.isEmpty() ? core::strings::coreText("core.export.filename.fallback") : words.join(u' ');
 
     // One formatter for the process: "yyyy-MM-dd", POSIX English, Gregorian, the current zone.
     static std::mutex lock;
@@ -366,7 +366,7 @@ QString fileName(const ExportMeeting& meeting, const QString& extension) {
 
 QString fileName(const ExportMeeting& meeting, const QString& extension, ExportScope scope) {
     if (scope == ExportScope::both) return fileName(meeting, extension);
-    const QString part = strings::coreText(scope == ExportScope::note ? "core.export.filename.summary"
+    const QString part = core::strings::coreText(scope == ExportScope::note ? "core.export.filename.summary"
                                                                       : "core.export.filename.transcript");
     const QString whole = fileName(meeting, extension);
     return whole.left(whole.size() - extension.size() - 1) + u' ' + part + u'.' + extension;

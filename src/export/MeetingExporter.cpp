@@ -37,9 +37,9 @@ std::optional<MeetingExporter::Format> MeetingExporter::formatFromRaw(QStringVie
 
 QString MeetingExporter::title(Format format) {
     switch (format) {
-    case Format::markdown: return strings::appText("mac.export.format.markdown");
-    case Format::plainText: return strings::appText("mac.export.format.plain_text");
-    case Format::pdf: return strings::appText("mac.export.format.pdf");
+    case Format::markdown: return core::strings::appText("mac.export.format.markdown");
+    case Format::plainText: return core::strings::appText("mac.export.format.plain_text");
+    case Format::pdf: return core::strings::appText("mac.export.format.pdf");
     }
     return {};
 }
@@ -62,7 +62,7 @@ QString MeetingExporter::filterName(Format format) {
     const char* key = format == Format::markdown    ? "mac.export.filter.markdown"
                       : format == Format::plainText ? "mac.export.filter.plain_text"
                                                     : "mac.export.filter.pdf";
-    return strings::appText(key) + QStringLiteral(" (") + filterPatterns(format).join(u' ') + u')';
+    return core::strings::appText(key) + QStringLiteral(" (") + filterPatterns(format).join(u' ') + u')';
 }
 
 MeetingExporter::MeetingExporter(store::MeetingLibrary& library, notes::templates::TemplateStore& templates,
@@ -77,7 +77,7 @@ void MeetingExporter::setFailure(std::optional<QString> failure) {
 
 ExportMeeting MeetingExporter::exportMeetingOf(const StoredMeeting& meeting) {
     ExportMeeting head;
-    head.title = meeting.displayTitle(strings::appText("mac.home.detail.untitled"));
+    head.title = meeting.displayTitle(core::strings::appText("mac.home.detail.untitled"));
     head.startedAt = meeting.startedAt;
     head.duration = meeting.startedAt.isValid() && meeting.endedAt.isValid()
                         ? double(meeting.startedAt.msecsTo(meeting.endedAt)) / 1000.0
@@ -144,7 +144,7 @@ QCoro::Task<ChosenPlace> choosePlace(platform::files::FileLocations& files, plat
         auto choosing = files.chooseSaveFile(std::move(request));
         chosen.path = co_await choosing;
     } catch (const platform::files::NoSaveDialog&) {
-        chosen.failure = strings::appText("mac.export.no_save_dialog");
+        chosen.failure = core::strings::appText("mac.export.no_save_dialog");
     } catch (const std::exception& error) {
         chosen.failure = QString::fromUtf8(error.what());
     }
@@ -157,7 +157,7 @@ QCoro::Task<> MeetingExporter::exportMeeting(StoredMeeting meeting, Format forma
     QPointer<MeetingExporter> self(this);
     setFailure(std::nullopt);
     platform::files::SaveRequest request;
-    request.title = strings::appText("mac.export.save_title");
+    request.title = core::strings::appText("mac.export.save_title");
     const ExportMeeting named = exportMeetingOf(meeting);
     request.suggestedName = namedForPart ? MeetingExport::fileName(named, fileExtension(format), scope)
                                          : MeetingExport::fileName(named, fileExtension(format));
@@ -185,7 +185,7 @@ QCoro::Task<> MeetingExporter::exportMeeting(StoredMeeting meeting, Format forma
         if (format == Format::pdf) {
             const auto pdf = store::pdf::render(text, in.meeting.title);
             if (!pdf) {
-                setFailure(strings::appText("mac.export.pdf_layout_failed"));
+                setFailure(core::strings::appText("mac.export.pdf_layout_failed"));
                 co_return;
             }
             bytes = *pdf;

@@ -52,7 +52,7 @@ MeetingSharing::MeetingSharing(store::MeetingLibrary& library, std::shared_ptr<S
       library_(library),
       service_(std::move(links)),
       templates_(templates),
-      clock_(environment.clock ? *environment.clock : Clock::system()),
+      clock_(environment.clock ? *environment.clock : core::Clock::system()),
       files_(environment.files),
       copyText_(std::move(environment.copyText)),
       shareFolder_(environment.shareFolder.isEmpty() ? defaultShareFolder() : environment.shareFolder) {
@@ -134,7 +134,7 @@ QCoro::Task<> MeetingSharing::copyLink(StoredMeeting meeting, Scope scope) {
     }
     if (!self) co_return;
     if (!chosen->url) {
-        finishCopy(strings::appText("mac.export.share.no_web_address"));
+        finishCopy(core::strings::appText("mac.export.share.no_web_address"));
         co_return;
     }
     if (!copyText_ || !copyText_(chosen->url->toString(QUrl::FullyEncoded))) {
@@ -152,7 +152,7 @@ QCoro::Task<> MeetingSharing::copyLink(StoredMeeting meeting, Scope scope) {
     resetCopiedLater(copiedReset_.advance());
 }
 
-QCoro::Task<> MeetingSharing::resetCopiedLater(Generation::Token token) {
+QCoro::Task<> MeetingSharing::resetCopiedLater(core::Generation::Token token) {
     QPointer<MeetingSharing> self(this);
     auto sleeping = clock_.sleep(kCopiedFor);
     co_await sleeping;
@@ -182,7 +182,7 @@ QString MeetingSharing::shareText(const StoredMeeting& meeting) {
     removeOldShareFolders();
     const QString folder = QDir(shareFolder_).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     if (!makeOwnerOnlyFolder(shareFolder_) || !makeOwnerOnlyFolder(folder))
-        throw ShareFileError(strings::appText("mac.share.file.folder_failed").toStdString());
+        throw ShareFileError(core::strings::appText("mac.share.file.folder_failed").toStdString());
     const QString path = QDir(folder).filePath(MeetingExport::fileName(in.meeting, QStringLiteral("md")));
     QSaveFile file(path);
     const QByteArray bytes = text.toUtf8();
@@ -196,7 +196,7 @@ QString MeetingSharing::shareText(const StoredMeeting& meeting) {
 void MeetingSharing::shareFile(const StoredMeeting& meeting) {
     clearFailure();
     clearWrittenFile();
-    const Generation::Token token = shares_.advance();
+    const core::Generation::Token token = shares_.advance();
     QString path;
     try {
         path = shareText(meeting);
@@ -208,7 +208,7 @@ void MeetingSharing::shareFile(const StoredMeeting& meeting) {
     if (files_) reveal(path, token);
 }
 
-QCoro::Task<> MeetingSharing::reveal(QString path, Generation::Token token) {
+QCoro::Task<> MeetingSharing::reveal(QString path, core::Generation::Token token) {
     QPointer<MeetingSharing> self(this);
     auto revealing = files_->revealItems({path});
     const bool shown = co_await revealing;

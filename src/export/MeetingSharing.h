@@ -27,9 +27,9 @@
 #include <stdexcept>
 #include <vector>
 
-namespace velto {
+namespace velto::core {
 class Clock;
-}  // namespace velto
+}  // namespace velto::core
 namespace velto::store::model {
 struct StoredMeeting;
 }
@@ -61,7 +61,7 @@ public:
     using CopyText = std::function<bool(const QString&)>;
 
     struct Environment {
-        Clock* clock = nullptr;                            // the system's when null
+        core::Clock* clock = nullptr;                            // the system's when null
         platform::files::FileLocations* files = nullptr;   // shows a shared file
         CopyText copyText;
         QString shareFolder;  // "<runtime folder>/Velto Share" when empty
@@ -103,14 +103,14 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> resetCopiedLater(Generation::Token token);
+    QCoro::Task<> resetCopiedLater(core::Generation::Token token);
     void finishCopy(std::optional<QString> failure);
-    QCoro::Task<> reveal(QString path, Generation::Token token);
+    QCoro::Task<> reveal(QString path, core::Generation::Token token);
 
     store::MeetingLibrary& library_;
     std::shared_ptr<ShareLinkService> service_;
     notes::templates::TemplateStore* templates_;
-    Clock& clock_;
+    core::Clock& clock_;
     platform::files::FileLocations* files_;
     CopyText copyText_;
     QString shareFolder_;
@@ -120,8 +120,8 @@ private:
     std::optional<QString> writtenFile_;
     bool busy_ = false;
     std::map<QUuid, std::vector<api::MeetingShareLink>> links_;
-    Generation copiedReset_;
-    Generation shares_;
+    core::Generation copiedReset_;
+    core::Generation shares_;
 };
 
 }  // namespace velto::exporting

@@ -27,7 +27,7 @@ std::optional<api::APIError::Kind> apiKind(const std::exception& error) {
     return std::nullopt;
 }
 
-QString untitledText() { return strings::text("mac.folders.detail.untitled"); }
+QString untitledText() { return core::strings::text("mac.folders.detail.untitled"); }
 
 QString upperId(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
@@ -333,7 +333,7 @@ QCoro::Task<void> FolderStore::refresh() {
     } catch (const std::exception& error) {
         if (!self) co_return;
         if (scope() == started)
-            setProblem(strings::format("mac.folders.error.refresh", {api::describeError(error)}));
+            setProblem(core::strings::format("mac.folders.error.refresh", {api::describeError(error)}));
         else
             dropped = true;
     }
@@ -361,7 +361,7 @@ QCoro::Task<void> FolderStore::refresh() {
         if (scope() != started) {
             dropped = true;
         } else if (writeError) {
-            setProblem(strings::format("mac.folders.error.refresh", {*writeError}));
+            setProblem(core::strings::format("mac.folders.error.refresh", {*writeError}));
         } else {
             setFetched(std::move(byId));
             setProblem(std::nullopt);
@@ -501,7 +501,7 @@ QCoro::Task<bool> FolderStore::follow(FollowQuestion question) {
         putDetail(question.folderId, std::move(detail));
     } catch (const std::exception& error) {
         if (!self) co_return false;
-        setProblem(strings::format("mac.folders.error.change", {question.folderName, api::describeError(error)}));
+        setProblem(core::strings::format("mac.folders.error.change", {question.folderName, api::describeError(error)}));
         co_return false;
     }
     followUndo_->show({question.folderId, question.folderName, question.meetingTitle, question.seriesUid,
@@ -520,7 +520,7 @@ QCoro::Task<void> FolderStore::change(Folder folder, QCoro::Task<FolderDetail> r
         putDetail(folder.id, std::move(detail));
     } catch (const std::exception& error) {
         if (!self) co_return;
-        setProblem(strings::format("mac.folders.error.change", {folder.name, api::describeError(error)}));
+        setProblem(core::strings::format("mac.folders.error.change", {folder.name, api::describeError(error)}));
         co_return;
     }
     co_await refresh();
@@ -540,7 +540,7 @@ QCoro::Task<std::optional<Folder>> FolderStore::createFolder(QString name, std::
         if (!self) co_return std::nullopt;
     } catch (const std::exception& error) {
         if (!self) co_return std::nullopt;
-        setProblem(strings::format("mac.folders.error.create", {api::describeError(error)}));
+        setProblem(core::strings::format("mac.folders.error.create", {api::describeError(error)}));
         co_return std::nullopt;
     }
     diagnostics::analytics::trackFolderCreated();
@@ -600,7 +600,7 @@ QCoro::Task<bool> FolderStore::loadDetail(QString folderId) {
         if (apiKind(error) == api::APIError::Kind::notFound)
             missing = true;
         else
-            setProblem(strings::format("mac.folders.people.load_failed", {api::describeError(error)}));
+            setProblem(core::strings::format("mac.folders.people.load_failed", {api::describeError(error)}));
     }
     if (!missing) co_return true;
     removeDetail(folderId);
@@ -617,7 +617,7 @@ QCoro::Task<void> FolderStore::join(Folder folder) {
         putDetail(folder.id, std::move(detail));
     } catch (const std::exception& error) {
         if (!self) co_return;
-        setProblem(strings::format("mac.folders.join.failed", {folder.name, api::describeError(error)}));
+        setProblem(core::strings::format("mac.folders.join.failed", {folder.name, api::describeError(error)}));
         co_return;
     }
     setProblem(std::nullopt);
@@ -632,7 +632,7 @@ QCoro::Task<bool> FolderStore::leave(Folder folder) {
         if (!self) co_return false;
     } catch (const std::exception& error) {
         if (!self) co_return false;
-        setProblem(strings::format("mac.folders.leave.failed", {folder.name, api::describeError(error)}));
+        setProblem(core::strings::format("mac.folders.leave.failed", {folder.name, api::describeError(error)}));
         co_return true;
     }
     setProblem(std::nullopt);
@@ -672,7 +672,7 @@ QCoro::Task<void> FolderStore::undoFollow() {
         if (!self) co_return;
     } catch (const std::exception& error) {
         if (!self) co_return;
-        setProblem(strings::format("mac.folders.error.change", {*folderName, api::describeError(error)}));
+        setProblem(core::strings::format("mac.folders.error.change", {*folderName, api::describeError(error)}));
         co_return;
     }
     co_await refresh();
@@ -696,7 +696,7 @@ QCoro::Task<bool> FolderStore::deleteFolder(Folder folder) {
         if (!self) co_return false;
     } catch (const std::exception& error) {
         if (!self) co_return false;
-        setProblem(strings::format("mac.folders.error.delete", {api::describeError(error)}));
+        setProblem(core::strings::format("mac.folders.error.delete", {api::describeError(error)}));
         co_return false;
     }
     try {
@@ -705,7 +705,7 @@ QCoro::Task<bool> FolderStore::deleteFolder(Folder folder) {
         });
     } catch (const std::exception& error) {
         if (!self) co_return false;
-        setProblem(strings::format("mac.folders.error.delete", {api::describeError(error)}));
+        setProblem(core::strings::format("mac.folders.error.delete", {api::describeError(error)}));
         co_return true;  // gone on the service; only its local rows stay
     }
     co_await refresh();
@@ -725,7 +725,7 @@ QCoro::Task<bool> FolderStore::setFiled(StoredMeeting meeting, QString folderId,
         } catch (const std::exception& error) {
             if (!self) co_return false;
             const auto known = folder(folderId);
-            setProblem(strings::format("mac.folders.error.change", {known ? known->name : QString(), api::describeError(error)}));
+            setProblem(core::strings::format("mac.folders.error.change", {known ? known->name : QString(), api::describeError(error)}));
             co_return false;
         }
     }
@@ -861,7 +861,7 @@ QCoro::Task<std::vector<api::OrganizationGroup>> FolderStore::organizationGroups
     } catch (const std::exception& error) {
         if (!self) co_return {};
         if (apiKind(error) != api::APIError::Kind::forbidden)
-            setProblem(strings::format("mac.folders.people.load_failed", {api::describeError(error)}));
+            setProblem(core::strings::format("mac.folders.people.load_failed", {api::describeError(error)}));
     }
     co_return groups;
 }
@@ -957,10 +957,10 @@ QCoro::Task<bool> FolderStore::setActionDone(QString itemId, bool done, std::opt
     } catch (const std::exception& error) {
         if (!self) co_return false;
         if (localMeetingId) {
-            setProblem(strings::format("mac.folders.error.saved_not_synced", {api::describeError(error)}));
+            setProblem(core::strings::format("mac.folders.error.saved_not_synced", {api::describeError(error)}));
             co_return true;  // the local row stays marked
         }
-        setProblem(strings::format("mac.folders.error.save", {api::describeError(error)}));
+        setProblem(core::strings::format("mac.folders.error.save", {api::describeError(error)}));
         co_return false;
     }
     co_return true;

@@ -138,13 +138,13 @@ QCoro::Task<void> WorkspaceMeetings::refresh(bool allowed) {
         failed = true;
         forbidden = error.kind() == api::APIError::Kind::forbidden;
         failure = error.localizedDescription();
-        if (failure.isEmpty()) failure = strings::text("core.api.error.server");
+        if (failure.isEmpty()) failure = core::strings::text("core.api.error.server");
     } catch (const api::RequestCancelled&) {
         failed = true;  // the client is going: no failure of the list
     } catch (const std::exception& error) {
         failed = true;
         failure = QString::fromUtf8(error.what());
-        if (failure.isEmpty()) failure = strings::text("core.api.error.server");
+        if (failure.isEmpty()) failure = core::strings::text("core.api.error.server");
     }
     if (!self) co_return;
     if (failed) {

@@ -249,7 +249,7 @@ QString rawValue(IntegrationAction::Status status) {
 QString IntegrationAction::failureText(const QString& integrationName) const {
     namespace text = api::CoreStrings;
     if (failureMessage) return *failureMessage;
-    const QString channel = targetLabel ? *targetLabel : strings::coreText("core.integrations.failure.the_channel");
+    const QString channel = targetLabel ? *targetLabel : core::strings::coreText("core.integrations.failure.the_channel");
     if (failure == QLatin1String("needs_reconnect")) return text::integrationsFailureReconnect(integrationName);
     if (failure == QLatin1String("bad_input")) {
         if (!failureCode) return text::integrationsFailureRefused(integrationName);

@@ -166,7 +166,7 @@ QCoro::Task<QUrl> connectIntegration(VeltoClient& client, QString slug, std::opt
         client, {.path = path, .method = "POST", .body = connectRequestBody(returnTo, connectionId)});
     const IntegrationConnectResponse response = co_await answer;
     auto url = parsedURL(response.url);
-    if (!url) throw APIError::network(strings::coreText("core.api.error.unexpected_sign_in_address"));
+    if (!url) throw APIError::network(core::strings::coreText("core.api.error.unexpected_sign_in_address"));
     co_return *url;
 }
 

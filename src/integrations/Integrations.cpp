@@ -30,7 +30,7 @@ QString describe(const std::exception_ptr& error) {
     } catch (const std::exception& e) {
         return api::describeError(e);
     } catch (...) {
-        return strings::coreText("core.api.error.server");
+        return core::strings::coreText("core.api.error.server");
     }
 }
 
@@ -115,7 +115,7 @@ UrlOpener guardedOpener(UrlOpener open) {
 size_t qHash(IntegrationSignInError::Kind kind, size_t seed) { return ::qHash(int(kind), seed); }
 
 QString IntegrationSignInError::localizedDescription() const {
-    return strings::coreText("core.integrations.sign_in.could_not_open");
+    return core::strings::coreText("core.integrations.sign_in.could_not_open");
 }
 
 void PendingConnect::complete(QUrl url, std::exception_ptr error) {
@@ -138,7 +138,7 @@ QString EmailTarget::label() const { return connection.label.value_or(integratio
 // ---- The model
 
 Integrations::Integrations(std::shared_ptr<api::VeltoClient> client, QString callbackScheme, QString returnTo,
-                           Preferences& preferences, UrlOpener open, QObject* parent)
+                           core::Preferences& preferences, UrlOpener open, QObject* parent)
     : QObject(parent),
       client_(std::move(client)),
       callbackScheme_(std::move(callbackScheme)),
@@ -214,7 +214,7 @@ QCoro::Task<> Integrations::refresh() {
         co_return;
     }
     const auto client = client_;
-    const Generation::Token resets = resets_.current();
+    const core::Generation::Token resets = resets_.current();
     std::vector<IntegrationInfo> fetched;
     try {
         auto fetching = integrations::integrations(*client);
@@ -259,7 +259,7 @@ void Integrations::finishPending(QUrl url, std::exception_ptr error) {
 QCoro::Task<bool> Integrations::connect(QString slug, QString name, std::optional<QString> reconnecting) {
     const Alive alive(this);
     const auto client = client_;
-    const Generation::Token mine = attempt_.advance();
+    const core::Generation::Token mine = attempt_.advance();
     // An earlier connect still waiting finds itself overtaken and returns false.
     finishPending({}, std::make_exception_ptr(ConnectCancelled()));
     idsBeforeConnect_.clear();
@@ -327,7 +327,7 @@ QString Integrations::connectFailureMessage(const std::optional<QString>& detail
     if (detail == QStringLiteral("access_denied")) key = "core.integrations.connect.access_denied";
     else if (detail == QStringLiteral("no_refresh_token")) key = "core.integrations.connect.no_refresh_token";
     else if (detail == QStringLiteral("not_permitted")) key = "core.integrations.connect.not_permitted";
-    return strings::coreFormat(key, {name});
+    return core::strings::coreFormat(key, {name});
 }
 
 QCoro::Task<bool> Integrations::connectOrReconnect(IntegrationInfo integration, std::optional<Connection> connection) {
@@ -553,7 +553,7 @@ QCoro::Task<> Integrations::documentTargets(std::optional<QString> destination) 
     const Alive alive(this);
     if (!signedIn()) co_return;
     const auto client = client_;
-    const Generation::Token resets = resets_.current();
+    const core::Generation::Token resets = resets_.current();
     const QString key = destination.value_or(QString());
     api::ChoiceList list;
     try {

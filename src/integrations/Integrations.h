@@ -37,7 +37,7 @@ namespace velto::api {
 class VeltoClient;
 }
 
-namespace velto {
+namespace velto::core {
 class Preferences;
 }
 
@@ -178,7 +178,7 @@ public:
     // `callbackScheme` is the application's own URL scheme, `returnTo` the return address sent
     // with a connect ("mac"). `open` is wrapped in guardedOpener.
     Integrations(std::shared_ptr<api::VeltoClient> client, QString callbackScheme, QString returnTo,
-                 Preferences& preferences, UrlOpener open, QObject* parent = nullptr);
+                 core::Preferences& preferences, UrlOpener open, QObject* parent = nullptr);
     ~Integrations() override;
 
     // ---- The catalogue
@@ -251,7 +251,7 @@ public:
     [[nodiscard]] QVariantMap activityForView() const;
 
     // How many connects were started or cancelled while waiting.
-    [[nodiscard]] Generation::Token attempt() const { return attempt_.current(); }
+    [[nodiscard]] core::Generation::Token attempt() const { return attempt_.current(); }
 
 signals:
     void catalogChanged();
@@ -289,9 +289,9 @@ private:
     QString connectingSlug_;
     std::optional<QString> reconnectingId_;
     std::optional<QDateTime> connectedAtBeforeReconnect_;
-    Generation attempt_;
+    core::Generation attempt_;
     // Moved by every reset: what a fetch in flight brings back is then dropped.
-    Generation resets_;
+    core::Generation resets_;
     std::map<QString, api::ChoiceList> documentTargetLists_;
     std::set<QString> pendingDocumentSaves_;
     // Gone first in the destructor, so a connect it wakes knows the model is going.

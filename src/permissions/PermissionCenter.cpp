@@ -34,9 +34,9 @@ QCoro::Task<> requestSystemAudioAccess(platform::system::PermissionProbes& probe
 bool openPrivacySettings(const QString& pane) { return platform::system::PermissionProbes::shared().openPrivacySettings(pane); }
 
 PermissionCenter::PermissionCenter(QObject* parent)
-    : PermissionCenter(platform::system::PermissionProbes::shared(), Preferences::shared(), Clock::system(), parent) {}
+    : PermissionCenter(platform::system::PermissionProbes::shared(), core::Preferences::shared(), core::Clock::system(), parent) {}
 
-PermissionCenter::PermissionCenter(platform::system::PermissionProbes& probes, Preferences& defaults, Clock& clock, QObject* parent)
+PermissionCenter::PermissionCenter(platform::system::PermissionProbes& probes, core::Preferences& defaults, core::Clock& clock, QObject* parent)
     : QObject(parent), probes_(probes), defaults_(defaults), clock_(clock), guide_(new AccessibilityGuide(this)) {
     hasCompletedReview_ = defaults_.boolValue(completedReviewKey).value_or(false);
     refreshPermissions();
@@ -170,7 +170,7 @@ void PermissionCenter::stopPolling() {
     setPoller(nullptr);
 }
 
-QCoro::Task<> PermissionCenter::poll(QPointer<PermissionCenter> center, Clock* clock, std::shared_ptr<PollTask> task) {
+QCoro::Task<> PermissionCenter::poll(QPointer<PermissionCenter> center, core::Clock* clock, std::shared_ptr<PollTask> task) {
     using namespace std::chrono_literals;
     for (;;) {
         if (task->isCancelled()) co_return;

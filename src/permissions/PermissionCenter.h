@@ -13,7 +13,7 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
-namespace velto {
+namespace velto::core {
 class Preferences;
 }
 namespace velto::platform::system {
@@ -54,7 +54,7 @@ public:
 
     // The process's probes, the shared preferences and the system clock.
     explicit PermissionCenter(QObject* parent = nullptr);
-    PermissionCenter(platform::system::PermissionProbes& probes, Preferences& defaults, Clock& clock, QObject* parent = nullptr);
+    PermissionCenter(platform::system::PermissionProbes& probes, core::Preferences& defaults, core::Clock& clock, QObject* parent = nullptr);
     ~PermissionCenter() override;
 
     [[nodiscard]] Status microphone() const { return microphone_; }
@@ -90,7 +90,7 @@ public:
     // each capture, or needs no asking, cannot).
     [[nodiscard]] bool canRequestScreenRecording() const;
     // The clock the polls sleep on.
-    [[nodiscard]] Clock& clock() const { return clock_; }
+    [[nodiscard]] core::Clock& clock() const { return clock_; }
 
     // Starts the one-second refresh, cancelling a poll already running.
     void startPolling();
@@ -116,11 +116,11 @@ private:
     AccessibilityGuide* accessibilityGuidePointer() const { return guide_; }
     void setStatus(Status PermissionCenter::*field, Status value, void (PermissionCenter::*changed)());
     void setFlag(bool PermissionCenter::*field, bool value, void (PermissionCenter::*changed)());
-    static QCoro::Task<> poll(QPointer<PermissionCenter> center, Clock* clock, std::shared_ptr<PollTask> task);
+    static QCoro::Task<> poll(QPointer<PermissionCenter> center, core::Clock* clock, std::shared_ptr<PollTask> task);
 
     platform::system::PermissionProbes& probes_;
-    Preferences& defaults_;
-    Clock& clock_;
+    core::Preferences& defaults_;
+    core::Clock& clock_;
     Status microphone_ = Status::notAsked;
     Status systemAudio_ = Status::notAsked;
     Status accessibility_ = Status::notAsked;

@@ -74,7 +74,7 @@ QCoro::Task<void> runThenClaim(QCoro::Task<void> operation, std::shared_ptr<Firs
     latch->claim(true);
 }
 
-QCoro::Task<void> sleepThenClaim(Clock* clock, std::chrono::milliseconds limit, std::shared_ptr<FirstOf> latch) {
+QCoro::Task<void> sleepThenClaim(core::Clock* clock, std::chrono::milliseconds limit, std::shared_ptr<FirstOf> latch) {
     auto sleep = clock->sleep(limit);
     co_await sleep;
     latch->claim(false);
@@ -91,7 +91,7 @@ double secondsBetween(const QDateTime& from, const QDateTime& to) { return doubl
 
 }  // namespace
 
-QCoro::Task<bool> waitAtMost(double seconds, QCoro::Task<void> operation, Clock& clock) {
+QCoro::Task<bool> waitAtMost(double seconds, QCoro::Task<void> operation, core::Clock& clock) {
     auto latch = std::make_shared<FirstOf>();
     runThenClaim(std::move(operation), latch);
     const auto limit = std::chrono::milliseconds(std::llround(std::max(seconds, 0.0) * 1000.0));
@@ -131,7 +131,7 @@ signals:
 // ---- Construction
 
 MeetingRecorder::MeetingRecorder(Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)), clock_(services_.clock ? *services_.clock : Clock::system()) {
+    : QObject(parent), services_(std::move(services)), clock_(services_.clock ? *services_.clock : core::Clock::system()) {
     inputMute_ = services_.inputMute ? services_.inputMute : std::make_shared<audio::SoundServerInputMute>();
     microphoneMute_ = std::make_unique<audio::MicrophoneMute>(inputMute_);
     // Derived values tell their readers when one of their inputs changed.
@@ -327,7 +327,7 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
     // The take that opens with every recording opens once the recording has started, after the
     // policy and the service's meeting (seconds when the service is slow): until then the tracks
     // hold what they hear, so that the take begins where the recording does.
-    Preferences& takePreferences = services_.preferences ? *services_.preferences : Preferences::shared();
+    core::Preferences& takePreferences = services_.preferences ? *services_.preferences : core::Preferences::shared();
     const bool takeFromStart = takePreferences.boolValue("recording.audioInEveryMeeting").value_or(false);
     if (takeFromStart) micTrack_->holdUntilOpen(kHeldBeforeTake);
     micTrack_->setFailureHandler([this](const QString& reason) {
@@ -411,7 +411,7 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
             systemClock_.reset();
             systemSlot->discard();
             if (echoCanceller_) echoCanceller_->flushEchoCanceller();
-            setWarning(strings::format("mac.recording.warning.microphone_only", {reason}));
+            setWarning(core::strings::format("mac.recording.warning.microphone_only", {reason}));
             systemTrack_.reset();
         }
     } else {
@@ -454,7 +454,7 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
         if (!allowed) {
             setMode(Mode::local);
             if (services_.policy->couldNotCheckPolicy())
-                setAssistProblem(strings::text("mac.meeting.policy.meeting_stays_local"));
+                setAssistProblem(core::strings::text("mac.meeting.policy.meeting_stays_local"));
         }
     } else if (!meeting && canRecord && services_.engines->prefersCloud() &&
                services_.policy->effectiveMode() == Mode::cloud) {
@@ -540,7 +540,7 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
             services_.library->markLocal(meetingId);
             if (sessions) {
                 services_.library->setTranscriberIdLater(modelId, meetingId);
-                setTranscriptionNotice(strings::text("mac.recording.transcription_on_this_mac"));
+                setTranscriptionNotice(core::strings::text("mac.recording.transcription_on_this_mac"));
             }
             setAssistProblem(describeFailure(creationFailure));
         }
@@ -549,7 +549,7 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
     // H. Entering recording.
     enterRecording(startedAt, captureSeconds, micSlot, systemInUse ? systemSlot : nullptr);
     // An audio take in every recording, voice notes included, when the user asked for it.
-    Preferences& preferences = services_.preferences ? *services_.preferences : Preferences::shared();
+    core::Preferences& preferences = services_.preferences ? *services_.preferences : core::Preferences::shared();
     if (preferences.boolValue("recording.audioInEveryMeeting").value_or(false)) startAudioTake();
 }
 
@@ -604,7 +604,7 @@ QCoro::Task<std::shared_ptr<CloudSessions>> MeetingRecorder::makeCloudSessions()
     } catch (...) {
         failed = true;
     }
-    if (failed && self) setTranscriptionNotice(strings::text("mac.recording.transcription_on_this_mac"));
+    if (failed && self) setTranscriptionNotice(core::strings::text("mac.recording.transcription_on_this_mac"));
     co_return sessions;
 }
 
@@ -738,13 +738,13 @@ void MeetingRecorder::resume() {
     } catch (...) {
         const QString reason = describeFailure(std::current_exception());
         stopCaptures();
-        setWarning(strings::text("mac.recording.warning.resume_failed") + QLatin1Char(' ') + reason);
+        setWarning(core::strings::text("mac.recording.warning.resume_failed") + QLatin1Char(' ') + reason);
         return;
     }
     modes_.paused = false;
     pausedAt_.reset();
     emit pausedChanged();
-    if (notices_.warning && notices_.warning->startsWith(strings::text("mac.recording.warning.resume_failed"))) setWarning(std::nullopt);
+    if (notices_.warning && notices_.warning->startsWith(core::strings::text("mac.recording.warning.resume_failed"))) setWarning(std::nullopt);
 }
 
 void MeetingRecorder::toggleMicrophoneMute() {
@@ -784,7 +784,7 @@ void MeetingRecorder::applyDevicePlan(const audio::DeviceChangePlan& plan, bool 
     if (plan.notice) {
         setDeviceNotice(plan.notice);
         const QString notice = *plan.notice;
-        [](QPointer<MeetingRecorder> self, Clock* clock, QString notice) -> QCoro::Task<void> {
+        [](QPointer<MeetingRecorder> self, core::Clock* clock, QString notice) -> QCoro::Task<void> {
             auto sleep = clock->sleep(5s);
             co_await sleep;
             if (self && self->notices_.device == notice) self->setDeviceNotice(std::nullopt);
@@ -792,7 +792,7 @@ void MeetingRecorder::applyDevicePlan(const audio::DeviceChangePlan& plan, bool 
     }
     if ((microphoneFailed || systemFailed) && !isRetry) {
         audio::DeviceChangePlan retry{microphoneFailed, systemFailed, std::nullopt};
-        [](QPointer<MeetingRecorder> self, Clock* clock, QUuid session, audio::DeviceChangePlan retry) -> QCoro::Task<void> {
+        [](QPointer<MeetingRecorder> self, core::Clock* clock, QUuid session, audio::DeviceChangePlan retry) -> QCoro::Task<void> {
             auto sleep = clock->sleep(1s);
             co_await sleep;
             if (self && self->session_ == session) self->applyDevicePlan(retry, true);
@@ -800,15 +800,15 @@ void MeetingRecorder::applyDevicePlan(const audio::DeviceChangePlan& plan, bool 
     } else if (microphoneFailed || systemFailed) {
         qCWarning(lcRecorder, "%s", microphoneFailed ? "The microphone stopped and did not come back on a retry"
                                                      : "System audio stopped and did not come back on a retry");
-        setWarning(strings::text(microphoneFailed ? "mac.recording.warning.microphone_stopped"
+        setWarning(core::strings::text(microphoneFailed ? "mac.recording.warning.microphone_stopped"
                                                   : "mac.recording.warning.system_audio_stopped"));
     }
     // Both captures running again (the sound server or the device is back): the warning that
     // they stopped no longer holds.
     const bool running = (microphone_ || !micClock_) && (systemAudio_ || !systemClock_);
     if (running && notices_.warning &&
-        (*notices_.warning == strings::text("mac.recording.warning.microphone_stopped") ||
-         *notices_.warning == strings::text("mac.recording.warning.system_audio_stopped"))) {
+        (*notices_.warning == core::strings::text("mac.recording.warning.microphone_stopped") ||
+         *notices_.warning == core::strings::text("mac.recording.warning.system_audio_stopped"))) {
         qCInfo(lcRecorder, "Both captures run again");
         setWarning(std::nullopt);
     }
@@ -850,7 +850,7 @@ QCoro::Task<void> MeetingRecorder::setUpTranscription(std::shared_ptr<transcript
         auto teardown = tearDown(15, 0);
         co_await teardown;
         if (!self) co_return;
-        setState(RecorderState::failed(strings::format("mac.recording.error.transcription_start", {reason})));
+        setState(RecorderState::failed(core::strings::format("mac.recording.error.transcription_start", {reason})));
         co_return;
     }
 
@@ -980,7 +980,7 @@ QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> MeetingRecorder::ma
 void MeetingRecorder::handleFallback() {
     if (!modes_.transcribesInCloud) return;
     setTranscribesInCloud(false);
-    setTranscriptionNotice(strings::text(services_.engines->isModelReady(model_)
+    setTranscriptionNotice(core::strings::text(services_.engines->isModelReady(model_)
                                              ? "mac.recording.transcription_on_this_mac"
                                              : "mac.recording.transcription_stopped_no_model"));
     for (const auto& cloud : cloudTranscribers_) cloud->moveToDevice();
@@ -1148,7 +1148,7 @@ QCoro::Task<TeardownCounts> MeetingRecorder::tearDown(double budget, double setu
 void MeetingRecorder::trackFailed(const QString& reason) {
     if (state_.kind != RecorderState::Kind::recording || stopping_) return;
     qCWarning(lcRecorder, "The recording stops: its audio could not be written: %s", qUtf8Printable(reason));
-    setWarning(strings::format("mac.recording.warning.write_failed", {describeProblem(reason)}));
+    setWarning(core::strings::format("mac.recording.warning.write_failed", {describeProblem(reason)}));
     stop(true);  // runs on; what was heard is stored, or kept for recovery when the disk refuses it
 }
 

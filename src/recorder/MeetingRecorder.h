@@ -43,7 +43,7 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
-namespace velto {
+namespace velto::core {
 class Preferences;
 }
 
@@ -81,7 +81,7 @@ struct TeardownCounts {
 
 // Runs `operation` with a time limit; true when it ended in time. The operation is not cancelled:
 // one that outlives its time runs on and its end is ignored.
-QCoro::Task<bool> waitAtMost(double seconds, QCoro::Task<void> operation, Clock& clock = Clock::system());
+QCoro::Task<bool> waitAtMost(double seconds, QCoro::Task<void> operation, core::Clock& clock = core::Clock::system());
 
 class MeetingRecorder : public QObject {
     Q_OBJECT
@@ -157,8 +157,8 @@ public:
         bool speakerMonitor = true;
         // The device watcher follows logind's wake signal.
         bool followSystemSleep = true;
-        Clock* clock = nullptr;  // the system clock when null
-        Preferences* preferences = nullptr;  // the shared store when null
+        core::Clock* clock = nullptr;  // the system clock when null
+        core::Preferences* preferences = nullptr;  // the shared store when null
         // The folder the echo stage's raw microphone debug file goes in; none keeps no file.
         bool keepsRawMicrophoneLocation = true;
 
@@ -539,7 +539,7 @@ private:
     void setConfirmedLocalSpeaker(std::optional<QString> name);
 
     Services services_;
-    Clock& clock_;
+    core::Clock& clock_;
 
     RecorderState state_;
     RecorderModes modes_;
@@ -640,7 +640,7 @@ private:
     std::optional<RecorderTake> audioTake_;
     std::optional<QDateTime> audioTakeStartedAt_;
     std::shared_ptr<Sealing> sealing_;
-    std::shared_ptr<SerialQueue> takeFiles_ = std::make_shared<SerialQueue>("velto.recorder.takes");
+    std::shared_ptr<core::SerialQueue> takeFiles_ = std::make_shared<core::SerialQueue>("velto.recorder.takes");
     bool isDiscardingVoiceNote_ = false;
     std::optional<FinishedMeeting> finishingMeeting_;
     QString noteDraft_;

@@ -54,7 +54,7 @@ QCoro::Task<void> MeetingRecorder::turnOnLiveAssist() {
     if (!stillMoving()) co_return;
     if (!allowed) {
         if (services_.policy->couldNotCheckPolicy())
-            setAssistProblem(strings::text("mac.meeting.policy.could_not_check_before_sending"));
+            setAssistProblem(core::strings::text("mac.meeting.policy.could_not_check_before_sending"));
         else
             setAssistProblem(services_.policy->blockedMessage(PolicyFeatureKind::liveAssist));
         co_return;

@@ -119,7 +119,7 @@ QCoro::Task<void> MeetingRecorder::stop(bool thorough) {
         // Wait for the stop in flight; `stopping_` is reset when it ends.
         auto running = stopping_;
         while (self && self->stopping_ == running) {
-            auto pause = Clock::system().sleep(std::chrono::milliseconds(20));
+            auto pause = core::Clock::system().sleep(std::chrono::milliseconds(20));
             co_await pause;
         }
         if (!self || !anotherRecording) co_return;
@@ -205,7 +205,7 @@ QCoro::Task<void> MeetingRecorder::performStop(bool thorough) {
                           qUtf8Printable(describeFailure(std::current_exception())));
             }
         }
-        setState(RecorderState::failed(strings::format("mac.recording.error.finish", {reason})));
+        setState(RecorderState::failed(core::strings::format("mac.recording.error.finish", {reason})));
         co_return;
     }
     try {
@@ -320,7 +320,7 @@ QCoro::Task<void> MeetingRecorder::discardVoiceNote() {
         if (!self) co_return;
         if (failure) {
             setMeetingId(remembered);
-            setState(RecorderState::failed(strings::format("mac.recording.error.finish", {*failure})));
+            setState(RecorderState::failed(core::strings::format("mac.recording.error.finish", {*failure})));
             setDiscardingVoiceNote(false);
             co_return;
         }

@@ -381,7 +381,7 @@ void MeetingRecorder::registerRoomSpeaker(const std::optional<QString>& id) {
 }
 
 void MeetingRecorder::nameSpeaker(const QString& id, const QString& name) {
-    const auto normalized = speakers::normalizedSpeakerName(name, strings::text("core.transcript.speaker.me"));
+    const auto normalized = speakers::normalizedSpeakerName(name, core::strings::text("core.transcript.speaker.me"));
     if (!normalized) return;
     auto it = std::find_if(roomSpeakers_.begin(), roomSpeakers_.end(), [&](const MeetingSpeaker& s) { return s.id == id; });
     if (it == roomSpeakers_.end()) return;

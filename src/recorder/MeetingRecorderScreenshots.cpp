@@ -17,7 +17,7 @@ QCoro::Task<bool> MeetingRecorder::takeScreenshot() {
     const double offset = double(startedAt.msecsTo(clock_.now())) / 1000.0;
     isTakingScreenshot_ = true;
     emit screenshotsChanged();
-    const QString title = title_ ? *title_ : strings::text("mac.home.detail.untitled");
+    const QString title = title_ ? *title_ : core::strings::text("mac.home.detail.untitled");
 
     MeetingScreenshots::Devices devices{services_.screenGrabber.get(), services_.ownWindows.get(),
                                         services_.shutterSound.get(), &clock_, services_.screenshotsFolder};

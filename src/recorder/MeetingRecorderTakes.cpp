@@ -26,7 +26,7 @@ namespace {
 constexpr double kShortestTake = 0.5;
 
 QString trackFile(const QString& folder, const QUuid& take, const char* role) {
-    return QDir(folder).filePath(QStringLiteral("%1-%2.m4a").arg(ids::upper(take), QLatin1String(role)));
+    return QDir(folder).filePath(QStringLiteral("%1-%2.m4a").arg(core::ids::upper(take), QLatin1String(role)));
 }
 
 // The seconds a track wrote since its file was opened; none for a missing track or one whose
@@ -82,7 +82,7 @@ void MeetingRecorder::startAudioTake() {
     if (systemTrack_) take.systemAudioFile = trackFile(folder, take.id, "system");
 
     try {
-        if (!paths::makePrivateFolder(folder))
+        if (!core::paths::makePrivateFolder(folder))
             throw audio::TrackFileError("The folder " + folder.toStdString() + " could not be created");
         micTrack_->open(take.microphoneAudioFile, take.start);
         if (take.systemAudioFile) systemTrack_->open(*take.systemAudioFile, take.start);
@@ -92,7 +92,7 @@ void MeetingRecorder::startAudioTake() {
         closeTrack(micTrack_);
         if (take.systemAudioFile) closeTrack(systemTrack_);
         finishing.deleteRecordingTake(take);
-        setWarning(strings::format("mac.recording.warning.start_failed", {reason}));
+        setWarning(core::strings::format("mac.recording.warning.start_failed", {reason}));
         return;
     }
     setAudioTake(take, clock_.now());
@@ -111,7 +111,7 @@ void MeetingRecorder::stopAudioTake() {
         // A track that could not be written to its end (a full disk) keeps what reached the disk:
         // the take's row stays open, and the repair of the next start seals it from its files.
         qCWarning(lcTakes, "A track of take %s could not be written to its end; the take is kept for the repair",
-                  qPrintable(ids::upper(take.id)));
+                  qPrintable(core::ids::upper(take.id)));
         return;
     }
     std::optional<double> longest;
@@ -130,7 +130,7 @@ void MeetingRecorder::startSealing(RecorderTake take, std::optional<double> micr
                                    std::optional<double> systemSeconds) {
     auto previous = std::exchange(sealing_, std::make_shared<Sealing>());
     [](QPointer<MeetingRecorder> self, std::shared_ptr<RecorderFinishing> finishing,
-       std::shared_ptr<SerialQueue> files, std::shared_ptr<Sealing> previous, std::shared_ptr<Sealing> sealing,
+       std::shared_ptr<core::SerialQueue> files, std::shared_ptr<Sealing> previous, std::shared_ptr<Sealing> sealing,
        RecorderTake take, std::optional<double> microphoneSeconds,
        std::optional<double> systemSeconds) -> QCoro::Task<void> {
         if (previous && !previous->finished) {
@@ -157,7 +157,7 @@ void MeetingRecorder::startSealing(RecorderTake take, std::optional<double> micr
                 failure = describeFailure(std::current_exception());
             }
         }
-        if (failure && self) self->setWarning(strings::format("mac.recording.warning.save_failed", {*failure}));
+        if (failure && self) self->setWarning(core::strings::format("mac.recording.warning.save_failed", {*failure}));
         sealing->finished = true;
         emit sealing->done();
     }(QPointer<MeetingRecorder>(this), services_.finishing, takeFiles_, std::move(previous), sealing_, std::move(take),
@@ -175,7 +175,7 @@ void MeetingRecorder::discardAudioTake() {
 
 QString MeetingRecorder::recordingsFolderOf(const QUuid& meetingId) const {
     if (services_.finishing) return services_.finishing->recordingsFolder(meetingId);
-    return QDir(paths::appSupportDirectory()).filePath(QStringLiteral("Recordings/") + ids::upper(meetingId));
+    return QDir(core::paths::appSupportDirectory()).filePath(QStringLiteral("Recordings/") + core::ids::upper(meetingId));
 }
 
 QString MeetingRecorder::rawMicrophoneFile(const QUuid& meetingId, const QDateTime& startedAt) const {

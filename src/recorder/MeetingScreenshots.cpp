@@ -34,7 +34,7 @@ std::optional<AnnotationUploadError> annotationUploadError(const QString& raw) {
 }
 
 QString message(AnnotationUploadError error) {
-    return strings::text(("mac.screenshots.upload." + rawValue(error)).toUtf8().constData());
+    return core::strings::text(("mac.screenshots.upload." + rawValue(error)).toUtf8().constData());
 }
 
 QString MeetingScreenshot::offsetLabel() const {
@@ -84,7 +84,7 @@ QString cutAtCharacters(const QString& text, int characters, int bytes) {
 
 ScreenshotCaptureError::ScreenshotCaptureError(Kind kind) : std::runtime_error(errorKey(kind)), kind_(kind) {}
 
-QString ScreenshotCaptureError::localizedDescription() const { return strings::text(errorKey(kind_)); }
+QString ScreenshotCaptureError::localizedDescription() const { return core::strings::text(errorKey(kind_)); }
 
 namespace MeetingScreenshots {
 
@@ -92,14 +92,14 @@ QString folderTitle(const QString& title) {
     QString cleaned = title;
     cleaned.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char(':'), QLatin1Char('-'));
     cleaned = cleaned.trimmed();
-    if (cleaned.isEmpty()) cleaned = strings::text("mac.screenshots.folder_fallback_name");
+    if (cleaned.isEmpty()) cleaned = core::strings::text("mac.screenshots.folder_fallback_name");
     const int prefixBytes = int((QStringLiteral("0000-00-00 00.00") + separator).toUtf8().size());
     return cutAtCharacters(cleaned, maxTitleCharacters, maxFolderNameBytes - prefixBytes);
 }
 
 QString folderName(const QDateTime& start, const QString& title) { return dateText(start) + separator + folderTitle(title); }
 
-QString baseFolder() { return QDir(paths::picturesDirectory()).filePath(QStringLiteral("Velto")); }
+QString baseFolder() { return QDir(core::paths::picturesDirectory()).filePath(QStringLiteral("Velto")); }
 
 QString folderPath(const QDateTime& start, const QString& title, const QString& base) {
     return QDir(base.isEmpty() ? baseFolder() : base).filePath(folderName(start, title));
@@ -122,7 +122,7 @@ QString uniqueFilePath(const QString& folder, const QString& name) {
 }
 
 QCoro::Task<MeetingScreenshot> capture(Devices devices, QString title, QDateTime start, double offset) {
-    Clock& clock = devices.clock ? *devices.clock : Clock::system();
+    core::Clock& clock = devices.clock ? *devices.clock : core::Clock::system();
     if (!devices.grabber) throw ScreenshotCaptureError(ScreenshotCaptureError::Kind::noDisplay);
 
     QByteArray png;

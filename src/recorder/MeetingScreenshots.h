@@ -60,7 +60,7 @@ struct Devices {
     platform::screen::ScreenGrabber* grabber = nullptr;
     platform::screen::OwnWindows* windows = nullptr;   // nothing hidden when null
     platform::screen::ShutterSound* sound = nullptr;   // silent when null
-    Clock* clock = nullptr;                            // the system clock when null
+    core::Clock* clock = nullptr;                            // the system clock when null
     QString base;                                      // Pictures/Velto when empty
 };
 

@@ -8,9 +8,9 @@
 namespace velto::recorder {
 
 QString describeProblem(const QString& reason) {
-    if (!paths::saysDiskIsFull(reason)) return reason;
+    if (!core::paths::saysDiskIsFull(reason)) return reason;
     // The store's and the encoder's own words name neither the disk nor the folder.
-    return paths::fullDiskAdvice(paths::appSupportDirectory()) +
+    return core::paths::fullDiskAdvice(core::paths::appSupportDirectory()) +
            QStringLiteral(". What was recorded so far is kept.");
 }
 

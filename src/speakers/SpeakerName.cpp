@@ -22,7 +22,7 @@ QString foldCaseAndMarks(const QString& text) {
 std::optional<QString> normalizedSpeakerName(const QString& name, const std::optional<QString>& meLabel) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) return std::nullopt;
-    const QString label = meLabel ? *meLabel : strings::text("core.transcript.speaker.me");
+    const QString label = meLabel ? *meLabel : core::strings::text("core.transcript.speaker.me");
     const QString key = foldCaseAndMarks(trimmed);
     if (key == foldCaseAndMarks(QStringLiteral("Me"))) return QStringLiteral("Me");
     if (!label.trimmed().isEmpty() && key == foldCaseAndMarks(label.trimmed())) return QStringLiteral("Me");

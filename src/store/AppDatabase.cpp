@@ -24,10 +24,10 @@ namespace {
 // memory files the mode of the database file, so a file made 0600 before SQLite opens it keeps
 // its companions 0600 too; those an earlier release left readable are set 0600.
 void keepToOwner(const QString& path) {
-    if (!paths::createPrivateFile(path)) return;  // SQLite reports why it cannot open it
+    if (!core::paths::createPrivateFile(path)) return;  // SQLite reports why it cannot open it
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         const QString side = path + QLatin1String(suffix);
-        if (QFileInfo::exists(side)) paths::createPrivateFile(side);
+        if (QFileInfo::exists(side)) core::paths::createPrivateFile(side);
     }
 }
 
@@ -115,15 +115,15 @@ std::string AppDatabase::describeOpenFailure(const std::exception& error, const 
         .toStdString();
 }
 
-std::shared_ptr<AppDatabase> AppDatabase::openDefault(const Clock& clock) {
-    const QString folder = paths::appSupportDirectory();
-    if (!paths::makePrivateFolder(folder)) throw DataFolderError(describeFolderFailure(folder));
+std::shared_ptr<AppDatabase> AppDatabase::openDefault(const core::Clock& clock) {
+    const QString folder = core::paths::appSupportDirectory();
+    if (!core::paths::makePrivateFolder(folder)) throw DataFolderError(describeFolderFailure(folder));
     // Recordings, the database and what else lives there, as an earlier release may have left them.
-    paths::restrictToOwner(folder);
+    core::paths::restrictToOwner(folder);
     return open(QDir(folder).filePath(QString::fromLatin1(kFileName)), clock);
 }
 
-std::shared_ptr<AppDatabase> AppDatabase::open(const QString& path, const Clock& clock) {
+std::shared_ptr<AppDatabase> AppDatabase::open(const QString& path, const core::Clock& clock) {
     try {
         return std::make_shared<AppDatabase>(openAndMigrate(path));
     } catch (const DatabaseError& error) {
@@ -136,10 +136,10 @@ std::shared_ptr<AppDatabase> AppDatabase::open(const QString& path, const Clock&
     return fresh;
 }
 
-QString AppDatabase::quarantineUnreadableDatabase(const QString& path, const Clock& clock) {
+QString AppDatabase::quarantineUnreadableDatabase(const QString& path, const core::Clock& clock) {
     const QFileInfo info(path);
     const QDir folder = info.dir();
-    auto millis = static_cast<long long>(std::trunc(dates::secondsSince1970(clock.now()) * 1000.0));
+    auto millis = static_cast<long long>(std::trunc(core::dates::secondsSince1970(clock.now()) * 1000.0));
     // Never overwrite an earlier unreadable file moved aside in the same millisecond.
     auto target = [&] { return folder.filePath(QStringLiteral("velto-unreadable-%1.sqlite").arg(millis)); };
     while (QFileInfo::exists(target()) || QFileInfo::exists(target() + "-wal")) ++millis;

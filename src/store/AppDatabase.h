@@ -39,14 +39,14 @@ public:
 
     // "velto.sqlite" in appSupportDirectory, creating the folder; throws DatabaseError
     // (DataFolderError when the folder cannot be made or kept private).
-    static std::shared_ptr<AppDatabase> openDefault(const Clock& clock = Clock::system());
+    static std::shared_ptr<AppDatabase> openDefault(const core::Clock& clock = core::Clock::system());
     // Opens, configures and migrates the file, with one recovery attempt; throws the error of the
     // second attempt, or the first error when it gives no reason to move the file.
-    static std::shared_ptr<AppDatabase> open(const QString& path, const Clock& clock = Clock::system());
+    static std::shared_ptr<AppDatabase> open(const QString& path, const core::Clock& clock = core::Clock::system());
     // Moves the file and its -wal and -shm files to "velto-unreadable-<ms>.sqlite[-wal|-shm]" in
     // its folder; whatever cannot be moved is deleted so nothing stays under the old names.
     // Returns the new path of the database file (empty when there was none). Never fails.
-    static QString quarantineUnreadableDatabase(const QString& path, const Clock& clock = Clock::system());
+    static QString quarantineUnreadableDatabase(const QString& path, const core::Clock& clock = core::Clock::system());
     // True for errors that mean the file's content cannot be used.
     static bool isUnreadableFileError(const DatabaseError& error);
     // What a person reads when the database in `folder` could not be opened: SQLite's own words,

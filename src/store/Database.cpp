@@ -49,7 +49,7 @@ void bindValue(sqlite3_stmt* stmt, int index, const QString& value) {
                                     SQLITE_UTF8));
 }
 void bindValue(sqlite3_stmt* stmt, int index, const QDateTime& value) {
-    bindValue(stmt, index, dates::formatDatabaseDate(value));
+    bindValue(stmt, index, core::dates::formatDatabaseDate(value));
 }
 
 // Row
@@ -132,7 +132,7 @@ QDateTime ColumnDecoder<QDateTime>::decode(const Row& row, int index) {
     sqlite3_stmt* s = row.handle();
     if (sqlite3_column_type(s, index) != SQLITE_TEXT) mismatch(row, index, "a date");
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, index));
-    auto date = dates::parseDatabaseDate(std::string_view(text, size_t(sqlite3_column_bytes(s, index))));
+    auto date = core::dates::parseDatabaseDate(std::string_view(text, size_t(sqlite3_column_bytes(s, index))));
     if (!date)
         throw RowDecodingError(row.columnDescription(index) + " holds \"" + text + "\", not a date", row.sql());
     return *date;

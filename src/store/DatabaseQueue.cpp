@@ -5,7 +5,7 @@
 namespace velto::store {
 
 DatabaseQueue::DatabaseQueue(const QString& path, DatabaseConfiguration configuration, QString label)
-    : path_(path), queue_(std::move(label), SerialQueue::SyncJobs::onCallerWhenIdle) {
+    : path_(path), queue_(std::move(label), core::SerialQueue::SyncJobs::onCallerWhenIdle) {
     queue_.sync([&] {
         auto db = std::make_unique<Database>(path);
         db->execute(configuration.foreignKeys ? "PRAGMA foreign_keys = ON" : "PRAGMA foreign_keys = OFF");
@@ -104,17 +104,17 @@ void DatabaseQueue::report(const DetachedWrite& write, const std::exception_ptr&
     }
 }
 
-void DatabaseQueue::readRun(FunctionRef<void(Database&)> job) {
+void DatabaseQueue::readRun(core::FunctionRef<void(Database&)> job) {
     closeGroup();
     queue_.sync([this, job] { runRead(job); });
 }
 
-void DatabaseQueue::writeRun(FunctionRef<void(Database&)> job) {
+void DatabaseQueue::writeRun(core::FunctionRef<void(Database&)> job) {
     closeGroup();
     queue_.sync([this, job] { runWrite(job); });
 }
 
-void DatabaseQueue::runRead(FunctionRef<void(Database&)> job) {
+void DatabaseQueue::runRead(core::FunctionRef<void(Database&)> job) {
     Database& db = *database_;
     if (writeDepth_ > 0) return job(db);  // a read inside a write sees the write's changes
     struct Guard {
@@ -129,7 +129,7 @@ void DatabaseQueue::runRead(FunctionRef<void(Database&)> job) {
     job(db);
 }
 
-void DatabaseQueue::runWrite(FunctionRef<void(Database&)> job) {
+void DatabaseQueue::runWrite(core::FunctionRef<void(Database&)> job) {
     Database& db = *database_;
     if (writeDepth_ > 0) return job(db);  // nested writes join the running transaction
     begin();

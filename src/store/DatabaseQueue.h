@@ -1,7 +1,8 @@
 #pragma once
 // The serial database queue: the one connection to a database file, used by one job at a time in
-// the order jobs are handed in, through a velto::SerialQueue. A blocking read or write handed to an
-// idle queue runs on the caller's thread (it waits anyway); everything else runs on the worker.
+// the order jobs are handed in, through a velto::core::SerialQueue. A blocking read or write
+// handed to an idle queue runs on the caller's thread (it waits anyway); everything else runs on
+// the worker.
 //
 //  read(job) / write(job)            block the caller until the job has run on the queue;
 //  readAsync(job) / writeAsync(job)  return a QCoro task that resumes on the caller's thread.
@@ -63,7 +64,7 @@ public:
     [[nodiscard]] const QString& path() const { return path_; }
     // Jobs handed straight to the serial queue keep their place: no later detached write joins a
     // group queued before them.
-    [[nodiscard]] SerialQueue& serialQueue() {
+    [[nodiscard]] core::SerialQueue& serialQueue() {
         closeGroup();
         return queue_;
     }
@@ -147,12 +148,12 @@ private:
     static void report(const DetachedWrite& write, const std::exception_ptr& error) noexcept;
 
     // Blocking: closes the open group and waits on the queue.
-    void readRun(FunctionRef<void(Database&)> job);
-    void writeRun(FunctionRef<void(Database&)> job);
+    void readRun(core::FunctionRef<void(Database&)> job);
+    void writeRun(core::FunctionRef<void(Database&)> job);
     // On the queue: a read without write access, a write in its transaction (joining a running one).
-    void runRead(FunctionRef<void(Database&)> job);
-    void runWrite(FunctionRef<void(Database&)> job);
-    using Runner = void (DatabaseQueue::*)(FunctionRef<void(Database&)>);
+    void runRead(core::FunctionRef<void(Database&)> job);
+    void runWrite(core::FunctionRef<void(Database&)> job);
+    using Runner = void (DatabaseQueue::*)(core::FunctionRef<void(Database&)>);
     // Runs the job through one of the four above and hands back what it returned.
     template <class F>
     auto handOver(F& job, Runner run) -> std::invoke_result_t<F, Database&>;
@@ -162,7 +163,7 @@ private:
     void notify(const ChangeSet& changes);
 
     QString path_;
-    SerialQueue queue_;
+    core::SerialQueue queue_;
     std::unique_ptr<Database> database_;
     std::mutex observersMutex_;
     std::vector<std::pair<int, ChangeObserver>> observers_;
@@ -178,7 +179,7 @@ auto DatabaseQueue::handOver(F& job, Runner run) -> std::invoke_result_t<F, Data
     if constexpr (std::is_void_v<R>) {
         (this->*run)(job);
     } else {
-        velto::detail::JobResult<R> result;
+        velto::core::detail::JobResult<R> result;
         (this->*run)([&](Database& db) { result.set(job(db)); });
         return result.take();
     }
@@ -193,7 +194,7 @@ public:
         : tables_(std::move(tables)),
           fetch_(std::move(fetch)),
           receiver_(receiver),
-          context_(velto::detail::resumeContext()),
+          context_(velto::core::detail::resumeContext()),
           onValue_(std::move(onValue)),
           onError_(std::move(onError)) {}
 

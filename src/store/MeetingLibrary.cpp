@@ -20,17 +20,17 @@ using store::model::normalizedMeetingTitle;
 VELTO_LOGGING_CATEGORY(lcStore, "velto.store")
 
 LibraryError::LibraryError(Kind kind) : std::runtime_error("signed out"), kind_(kind) {}
-QString LibraryError::localizedDescription() const { return strings::text("mac.meeting.library.signed_out"); }
+QString LibraryError::localizedDescription() const { return core::strings::text("mac.meeting.library.signed_out"); }
 
 DeleteError::DeleteError(Kind kind) : std::runtime_error("offline"), kind_(kind) {}
-QString DeleteError::localizedDescription() const { return strings::text("mac.meeting.delete.offline"); }
+QString DeleteError::localizedDescription() const { return core::strings::text("mac.meeting.delete.offline"); }
 
 MeetingLibrary::MeetingLibrary(std::shared_ptr<AppDatabase> database, std::shared_ptr<MeetingService> service,
-                               Preferences* preferences, QObject* parent)
+                               core::Preferences* preferences, QObject* parent)
     : QObject(parent),
       database_(std::move(database)),
       service_(std::move(service)),
-      preferences_(preferences ? preferences : &Preferences::shared()) {
+      preferences_(preferences ? preferences : &core::Preferences::shared()) {
     // Each meeting that recovery completes is uploaded, after recovery has returned.
     connect(this, &MeetingLibrary::uploadRequested, this, [this](const QUuid& id) { uploadMeeting(id); },
             Qt::QueuedConnection);
@@ -132,7 +132,7 @@ bool MeetingLibrary::organizationIdOfMeeting(const QUuid& meetingId) const {
     try {
         auto stored = database_->queue().read([&](Database& db) {
             return db.fetchAll<std::optional<QString>>("SELECT organization_id FROM meetings WHERE id = ?",
-                                                       ids::upper(meetingId));
+                                                       core::ids::upper(meetingId));
         });
         if (stored.empty() || !stored.front()) return true;
         return *stored.front() == *organizationId_;
@@ -146,8 +146,8 @@ bool MeetingLibrary::organizationIdOfMeeting(const QUuid& meetingId) const {
 
 StoredMeeting MeetingLibrary::storedMeetingFromRecord(const MeetingRecord& r, std::vector<QString> folderIds) {
     StoredMeeting m;
-    auto id = ids::parse(r.id);
-    m.id = id ? *id : ids::newUuid();
+    auto id = core::ids::parse(r.id);
+    m.id = id ? *id : core::ids::newUuid();
     m.title = normalizedMeetingTitle(r.title);
     m.startedAt = r.startedAt;
     m.endedAt = r.endedAt;
@@ -242,7 +242,7 @@ MeetingLibrary::ListSnapshot MeetingLibrary::loadList(Database& db, const QStrin
                                                        args))
         speakers[s.meetingId].push_back(std::move(s));
     for (const auto& p : previews) {
-        auto id = ids::parse(p.id);
+        auto id = core::ids::parse(p.id);
         if (!id) continue;
         auto group = speakers.find(p.id);
         snapshot.previews[*id] = ListPreview{
@@ -298,7 +298,7 @@ bool MeetingLibrary::updateList(Database& db, const QString& ownerId, const Scop
         args.back() = Argument(id);
         auto record = db.fetchOneArguments<MeetingRecord>(recordSQL, args);
         auto listed = std::find_if(list.begin(), list.end(), [&](const MeetingRecord& r) { return r.id == id; });
-        const auto uuid = ids::parse(id);
+        const auto uuid = core::ids::parse(id);
         if (!record) {
             if (listed != list.end()) {
                 list.erase(listed);
@@ -407,7 +407,7 @@ std::optional<StoredMeeting> MeetingLibrary::storedMeeting(const QUuid& id) cons
     try {
         return database_->queue().read([&](Database& db) -> std::optional<StoredMeeting> {
             auto record = db.fetchOne<MeetingRecord>(
-                records::selectSQL<MeetingRecord>() + " WHERE id = ? AND owner_user_id = ?", ids::upper(id), *ownerId_);
+                records::selectSQL<MeetingRecord>() + " WHERE id = ? AND owner_user_id = ?", core::ids::upper(id), *ownerId_);
             if (!record) return std::nullopt;
             return storedMeetingFromRecord(*record, folderIds(db, id));
         });
@@ -419,7 +419,7 @@ std::optional<StoredMeeting> MeetingLibrary::storedMeeting(const QUuid& id) cons
 bool MeetingLibrary::isCloudMeeting(const QUuid& id) const {
     try {
         auto mode = database_->queue().read(
-            [&](Database& db) { return db.fetchOne<QString>("SELECT mode FROM meetings WHERE id = ?", ids::upper(id)); });
+            [&](Database& db) { return db.fetchOne<QString>("SELECT mode FROM meetings WHERE id = ?", core::ids::upper(id)); });
         return mode && *mode == u"cloud";
     } catch (const std::exception&) {
         return false;
@@ -432,19 +432,19 @@ std::vector<QString> MeetingLibrary::participants(const QUuid& id) const {
         speakers = database_->queue().read([&](Database& db) {
             return db.fetchAll<SpeakerRecord>(records::selectSQL<SpeakerRecord>() +
                                                   " WHERE meeting_id = ? ORDER BY client_id",
-                                              ids::upper(id));
+                                              core::ids::upper(id));
         });
     } catch (const std::exception&) {
     }
     auto names = participantNames(speakers);
     if (names.empty()) return {};
-    names.insert(names.begin(), strings::text("mac.meeting.participants.you"));
+    names.insert(names.begin(), core::strings::text("mac.meeting.participants.you"));
     return names;
 }
 
 std::optional<QString> MeetingLibrary::firstTranscriptLine(Database& db, const QUuid& id) {
     return db.fetchOne<QString>("SELECT text FROM transcript_segments WHERE meeting_id = ? ORDER BY start_seconds LIMIT 1",
-                                ids::upper(id));
+                                core::ids::upper(id));
 }
 
 MeetingTranscript MeetingLibrary::transcript(const QUuid& id) const {
@@ -452,7 +452,7 @@ MeetingTranscript MeetingLibrary::transcript(const QUuid& id) const {
     try {
         return database_->queue().read([&](Database& db) {
             MeetingTranscript t;
-            const QString key = ids::upper(id);
+            const QString key = core::ids::upper(id);
             if (!db.fetchOne<int64_t>("SELECT 1 FROM meetings WHERE id = ? AND owner_user_id = ?", key, *ownerId_))
                 return t;
             for (const auto& s :

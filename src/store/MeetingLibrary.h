@@ -26,7 +26,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace velto {
+namespace velto::core {
 class Preferences;
 }
 namespace velto::platform::network {
@@ -144,7 +144,7 @@ public:
 
     // preferences: where the one-time workspace claim is remembered (default: the shared store).
     MeetingLibrary(std::shared_ptr<AppDatabase> database, std::shared_ptr<MeetingService> service,
-                   Preferences* preferences = nullptr, QObject* parent = nullptr);
+                   core::Preferences* preferences = nullptr, QObject* parent = nullptr);
     ~MeetingLibrary() override;
 
     [[nodiscard]] AppDatabase& database() const { return *database_; }
@@ -276,7 +276,7 @@ public:
     static std::set<QString>& uploadingMeetingIds();
 
     // The clock stamps "now"; tests pass a fake one.
-    void setClock(const Clock* clock) { clock_ = clock ? clock : &Clock::system(); }
+    void setClock(const core::Clock* clock) { clock_ = clock ? clock : &core::Clock::system(); }
 
     // Titles: a user rename (queued for the service for cloud meetings), the push of pending
     // renames, the service's generated title over a placeholder, and the note's suggested title
@@ -380,8 +380,8 @@ private:
 
     std::shared_ptr<AppDatabase> database_;
     std::shared_ptr<MeetingService> service_;
-    Preferences* preferences_;
-    const Clock* clock_ = &Clock::system();
+    core::Preferences* preferences_;
+    const core::Clock* clock_ = &core::Clock::system();
 
     std::vector<store::model::StoredMeeting> meetings_;
     std::map<QUuid, GeneratedTitleChange> generatedTitleChanges_;

@@ -161,7 +161,7 @@ std::vector<MeetingLibrary::SearchHit> MeetingLibrary::search(Database& db, cons
     while (s.step()) {
         const Row row = s.row();
         const auto kindText = row.get<std::optional<QString>>(0);
-        const auto meetingId = ids::parse(row.get<std::optional<QString>>(1).value_or(QString()));
+        const auto meetingId = core::ids::parse(row.get<std::optional<QString>>(1).value_or(QString()));
         if (!meetingId || !kindText) continue;
         SearchHit hit;
         if (*kindText == u"title")
@@ -179,8 +179,8 @@ std::vector<MeetingLibrary::SearchHit> MeetingLibrary::search(Database& db, cons
         const auto meetingKind = row.get<std::optional<QString>>(6);
         hit.meetingTitle = title ? *title
                            : meetingKind && *meetingKind == u"quick_thought"
-                               ? strings::text("mac.recording.voice_note_title")
-                               : strings::text("mac.home.timeline.row.untitled");
+                               ? core::strings::text("mac.recording.voice_note_title")
+                               : core::strings::text("mac.home.timeline.row.untitled");
         hit.startedAt = row.get<QDateTime>(7);
         hit.text = row.get<std::optional<QString>>(4).value_or(QString()).trimmed();
         if (hit.kind == SearchHit::Kind::transcript) hit.at = row.get<std::optional<double>>(3).value_or(0.0);
@@ -192,14 +192,14 @@ std::vector<MeetingLibrary::SearchHit> MeetingLibrary::search(Database& db, cons
 // Writes naming a meeting
 
 void MeetingLibrary::requireOwnedMeeting(Database& db, const QUuid& meetingId, const QString& ownerId) {
-    if (!db.fetchOne<int64_t>("SELECT 1 FROM meetings WHERE id = ? AND owner_user_id = ?", ids::upper(meetingId), ownerId))
+    if (!db.fetchOne<int64_t>("SELECT 1 FROM meetings WHERE id = ? AND owner_user_id = ?", core::ids::upper(meetingId), ownerId))
         throw DatabaseError(SQLITE_CONSTRAINT_FOREIGNKEY, "FOREIGN KEY constraint failed");
 }
 
 // Tags
 
 MeetingTagName::Invalid::Invalid() : std::runtime_error("not a usable tag name") {}
-QString MeetingTagName::Invalid::localizedDescription() const { return strings::text("mac.meeting.tag.invalid"); }
+QString MeetingTagName::Invalid::localizedDescription() const { return core::strings::text("mac.meeting.tag.invalid"); }
 
 bool MeetingTagName::isGeneric(const QString& key) {
     static const std::set<QString> generic{
@@ -256,7 +256,7 @@ std::vector<MeetingTag> MeetingLibrary::tags(const QUuid& meetingId) const {
             for (const auto& r : db.fetchAll<Row>(std::string("SELECT name, source FROM meeting_tags WHERE meeting_id = ? "
                                                               "AND removed_at IS NULL AND ") +
                                                       kOwnedMeeting + " ORDER BY created_at, name",
-                                                  ids::upper(meetingId), *ownerId_))
+                                                  core::ids::upper(meetingId), *ownerId_))
                 out.push_back(MeetingTag{r.name, r.name,
                                          r.source == u"generated" ? MeetingTag::Source::generated
                                                                   : MeetingTag::Source::person});
@@ -298,7 +298,7 @@ std::set<QUuid> MeetingLibrary::meetingIdsWithTag(const QString& key) const {
                      "t.removed_at IS NULL AND m.owner_user_id = ? AND " + scope.condition.toStdString(),
                      args);
              }))
-            if (auto id = ids::parse(text)) out.insert(*id);
+            if (auto id = core::ids::parse(text)) out.insert(*id);
         return out;
     } catch (const std::exception&) {
         return {};
@@ -317,7 +317,7 @@ void MeetingLibrary::replaceGeneratedTags(const std::vector<QString>& names, con
     if (kept.size() > 6) kept.resize(6);
     const QString owner = requireOwner();
     database_->queue().write([&](Database& db) {
-        const QString id = ids::upper(meetingId);
+        const QString id = core::ids::upper(meetingId);
         requireOwnedMeeting(db, meetingId, owner);
         std::string placeholders;
         Arguments args{Argument(id)};
@@ -340,7 +340,7 @@ void MeetingLibrary::addPersonTag(const QString& typed, const QUuid& meetingId) 
     if (!name) throw MeetingTagName::Invalid();
     const QString owner = requireOwner();
     database_->queue().write([&](Database& db) {
-        const QString id = ids::upper(meetingId);
+        const QString id = core::ids::upper(meetingId);
         requireOwnedMeeting(db, meetingId, owner);
         db.execute("INSERT INTO meeting_tags (meeting_id, name, key, source, created_at) VALUES (?, ?, ?, 'person', "
                    "?)\nON CONFLICT(meeting_id, key) DO UPDATE SET removed_at = NULL, source = 'person'",
@@ -352,7 +352,7 @@ void MeetingLibrary::removeTag(const QString& name, const QUuid& meetingId) {
     const QString key = MeetingTagName::key(name);
     const QString owner = requireOwner();
     database_->queue().write([&](Database& db) {
-        const QString id = ids::upper(meetingId);
+        const QString id = core::ids::upper(meetingId);
         if (!db.fetchOne<int64_t>("SELECT 1 FROM meetings WHERE id = ? AND owner_user_id = ?", id, owner)) return;
         db.execute("UPDATE meeting_tags SET removed_at = ? WHERE meeting_id = ? AND key = ? AND source = 'generated'",
                    now(), id, key);
@@ -365,7 +365,7 @@ void MeetingLibrary::removeTag(const QString& name, const QUuid& meetingId) {
 void MeetingLibrary::storeNote(const MeetingNote& note, const QUuid& meetingId, bool modelIsLocal) {
     const QString owner = requireOwner();
     database_->queue().write([&](Database& db) {
-        const QString id = ids::upper(meetingId);
+        const QString id = core::ids::upper(meetingId);
         requireOwnedMeeting(db, meetingId, owner);
         db.execute("DELETE FROM notes WHERE meeting_id = ?", id);
         NoteRecord r{id, note.overview, note.followUpMessage, note.modelId, modelIsLocal, note.generatedAt,
@@ -390,7 +390,7 @@ void MeetingLibrary::storeNote(const MeetingNote& note, const QUuid& meetingId, 
 std::optional<MeetingNote> MeetingLibrary::note(const QUuid& meetingId) const {
     if (!ownerId_) return std::nullopt;
     return database_->queue().read([&](Database& db) -> std::optional<MeetingNote> {
-        const QString id = ids::upper(meetingId);
+        const QString id = core::ids::upper(meetingId);
         auto r = db.fetchOne<NoteRecord>(records::selectSQL<NoteRecord>() + " WHERE meeting_id = ? AND " + kOwnedMeeting, id,
                                          *ownerId_);
         if (!r) return std::nullopt;
@@ -429,7 +429,7 @@ std::optional<QString> MeetingLibrary::previousTemplateInSeries(const QUuid& mee
     const Scope scope = scopeClause(QStringLiteral("m.organization_id"));
     return database_->queue().read([&](Database& db) -> std::optional<QString> {
         auto meeting = db.fetchOne<MeetingRecord>(records::selectSQL<MeetingRecord>() + " WHERE id = ? AND owner_user_id = ?",
-                                                  ids::upper(meetingId), *ownerId_);
+                                                  core::ids::upper(meetingId), *ownerId_);
         if (!meeting || !meeting->seriesUid) return std::nullopt;
         Arguments args{Argument(*meeting->seriesUid), Argument(meeting->startedAt), Argument(meeting->id),
                        Argument(*ownerId_)};
@@ -447,7 +447,7 @@ void MeetingLibrary::markNoteReviewed(const QUuid& meetingId, const QDateTime& a
     database_->queue().write([&](Database& db) {
         db.execute(std::string("UPDATE notes SET reviewed_at = ? WHERE meeting_id = ? AND reviewed_at IS NULL AND ") +
                        kOwnedMeeting,
-                   at, ids::upper(meetingId), owner);
+                   at, core::ids::upper(meetingId), owner);
     });
 }
 
@@ -455,7 +455,7 @@ void MeetingLibrary::updateNoteOverview(const QUuid& meetingId, const QString& o
     const QString owner = requireOwner();
     database_->queue().write([&](Database& db) {
         db.execute(std::string("UPDATE notes SET overview = ?, edited_at = ? WHERE meeting_id = ? AND ") + kOwnedMeeting,
-                   overview, now(), ids::upper(meetingId), owner);
+                   overview, now(), core::ids::upper(meetingId), owner);
     });
 }
 
@@ -489,7 +489,7 @@ void MeetingLibrary::updateNoteItemOwnerAndDue(const QString& itemId, const std:
 void MeetingLibrary::addNoteItem(const QUuid& meetingId, const MeetingNote::Item& item) {
     const QString owner = requireOwner();
     database_->queue().write([&](Database& db) {
-        const QString id = ids::upper(meetingId);
+        const QString id = core::ids::upper(meetingId);
         requireOwnedMeeting(db, meetingId, owner);
         const int64_t position =
             *db.fetchOne<int64_t>("SELECT COALESCE(MAX(position) + 1, 0) FROM note_items WHERE meeting_id = ?", id);
@@ -567,11 +567,11 @@ LegacyMeeting decodeLegacy(const QByteArray& bytes) {
 }  // namespace
 
 void MeetingLibrary::importLegacyMeetings(const QString& ownerId) {
-    const QDir folder(QDir(paths::appSupportDirectory()).filePath(QStringLiteral("Meetings")));
+    const QDir folder(QDir(core::paths::appSupportDirectory()).filePath(QStringLiteral("Meetings")));
     if (!folder.exists()) return;
     const QFileInfoList entries =
         folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    const QString failedText = strings::text("mac.meeting.library.legacy_upload_failed");
+    const QString failedText = core::strings::text("mac.meeting.library.legacy_upload_failed");
     try {
         database_->queue().write([&](Database& db) {
             for (const QFileInfo& entry : entries) {
@@ -584,7 +584,7 @@ void MeetingLibrary::importLegacyMeetings(const QString& ownerId) {
                 } catch (const std::exception&) {
                     continue;
                 }
-                const QString id = ids::upper(m.id);
+                const QString id = core::ids::upper(m.id);
                 if (db.fetchOne<int64_t>("SELECT 1 FROM meetings WHERE id = ?", id)) continue;
                 MeetingRecord r;
                 r.id = id;

@@ -59,7 +59,7 @@ QCoro::Task<> MeetingLibrary::rename(QString title, QUuid meetingId) {
     setGeneratedTitleChanges(std::move(changes));
     // Only the owner's meetings are renamed.
     const QString owner = ownerId_.value_or(QString());
-    const QString key = ids::upper(meetingId);
+    const QString key = core::ids::upper(meetingId);
     auto write = database_->queue().writeAsync([newTitle, key, owner](Database& db) {
         db.execute("UPDATE meetings SET title = ?, title_pending = (mode = 'cloud') WHERE id = ? AND owner_user_id = ?",
                    newTitle, key, owner);
@@ -110,7 +110,7 @@ void MeetingLibrary::applyGeneratedTitle(const ServiceMeetingTitle& serviceMeeti
         database_->queue().write([&](Database& db) {
             db.execute("UPDATE meetings SET title = ?\nWHERE id = ? AND mode = 'cloud' AND remote_id = ? AND title_pending = 0\n"
                        "  AND (TRIM(title) = '' OR title = ? OR title LIKE ? OR title LIKE ?)",
-                       title, ids::upper(meetingId), serviceMeeting.id, QStringLiteral("Untitled meeting"),
+                       title, core::ids::upper(meetingId), serviceMeeting.id, QStringLiteral("Untitled meeting"),
                        QStringLiteral("Meeting · %"), QStringLiteral("Voice note · %"));
         });
     } catch (const std::exception&) {
@@ -136,7 +136,7 @@ QCoro::Task<> MeetingLibrary::applySuggestedTitle(std::optional<QString> title, 
     const auto owner = ownerId_;
     const auto organization = organizationId_;
     const Scope scope = scopeClause(QStringLiteral("organization_id"));
-    const QString key = ids::upper(meetingId);
+    const QString key = core::ids::upper(meetingId);
     bool written = false;
     try {
         auto write = database_->queue().writeAsync([=](Database& db) {
@@ -175,7 +175,7 @@ void MeetingLibrary::setCallApp(CallApp app, const QUuid& meetingId) {
             database_->queue().write([&](Database& db) {
                 db.execute("UPDATE meetings SET call_app = ?, call_app_pending = (mode = 'cloud') WHERE id = ? AND "
                            "owner_user_id = ? AND call_app IS NULL",
-                           rawText(app), ids::upper(meetingId), *ownerId_);
+                           rawText(app), core::ids::upper(meetingId), *ownerId_);
             });
         } catch (const std::exception&) {
         }
@@ -186,7 +186,7 @@ void MeetingLibrary::setCallApp(CallApp app, const QUuid& meetingId) {
 std::optional<CallApp> MeetingLibrary::callApp(const QUuid& meetingId) const {
     try {
         const auto text = database_->queue().read([&](Database& db) {
-            return db.fetchOne<std::optional<QString>>("SELECT call_app FROM meetings WHERE id = ?", ids::upper(meetingId));
+            return db.fetchOne<std::optional<QString>>("SELECT call_app FROM meetings WHERE id = ?", core::ids::upper(meetingId));
         });
         if (!text || !*text) return std::nullopt;
         return callAppFromText(**text);
@@ -273,7 +273,7 @@ QCoro::Task<> MeetingLibrary::reportMeetingTimes() {
     }
     const auto service = service_;
     const auto database = database_;
-    const Clock* clock = clock_;
+    const core::Clock* clock = clock_;
     for (const auto& row : rows) {
         if (!row.id || !row.start || !row.end) continue;
         const QUuid uuid(*row.id);

@@ -66,7 +66,7 @@ Failure failureOf(std::exception_ptr error, bool creating) {
         return {e.localizedDescription(), creating && e.refusesCreation()};
     } catch (const std::exception&) {
     }
-    return {strings::text("core.api.error.unexpected_response"), false};
+    return {core::strings::text("core.api.error.unexpected_response"), false};
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ MeetingUpload MeetingLibrary::uploadBody(const MeetingRecord& r, MeetingTranscri
     upload.speakers = std::move(transcript.speakers);
     upload.seriesUid = r.seriesUid;
     upload.channels = {AudioChannel::microphone, AudioChannel::system};
-    upload.clientId = ids::parse(r.id);
+    upload.clientId = core::ids::parse(r.id);
     upload.recordedBy = recordedBy;
     upload.callApp = callApp;
     return upload;
@@ -147,7 +147,7 @@ QCoro::Task<> MeetingLibrary::uploadPendingMeetings() {
                      records::selectSQL<MeetingRecord>() + " WHERE owner_user_id = ? AND completed_at IS NOT NULL", owner)) {
                 if (!candidates.contains(r.id)) continue;
                 if (r.syncedAt && !(*r.syncedAt < r.updatedAt)) continue;
-                if (auto id = ids::parse(r.id)) out.push_back(*id);
+                if (auto id = core::ids::parse(r.id)) out.push_back(*id);
             }
             return out;
         });
@@ -176,7 +176,7 @@ QCoro::Task<> MeetingLibrary::uploadPendingMeetings() {
 // One meeting
 
 QCoro::Task<> MeetingLibrary::uploadMeeting(QUuid meetingId) {
-    const QString key = ids::upper(meetingId);
+    const QString key = core::ids::upper(meetingId);
     if (!uploadingMeetingIds().insert(key).second) {
         // Being sent already: the caller gets that upload's outcome, not a meeting still unsent.
         if (const auto under = uploadEnds().find(key); under != uploadEnds().end()) {
@@ -429,7 +429,7 @@ std::map<QString, int> MeetingLibrary::pendingCloudMeetingsByOrganization() cons
 }
 
 bool MeetingLibrary::segmentsForNote(Database& db, const QUuid& meetingId) {
-    return db.fetchOne<int64_t>("SELECT COUNT(*) FROM transcript_segments WHERE meeting_id = ?", ids::upper(meetingId))
+    return db.fetchOne<int64_t>("SELECT COUNT(*) FROM transcript_segments WHERE meeting_id = ?", core::ids::upper(meetingId))
                .value_or(0) > 0;
 }
 

@@ -23,7 +23,7 @@ namespace {
 
 MeetingRecord insertionRecord(const StoredMeeting& m, const QString& owner, const QDateTime& now) {
     MeetingRecord r;
-    r.id = ids::upper(m.id);
+    r.id = core::ids::upper(m.id);
     r.ownerUserId = owner;
     r.title = m.title.value_or(QString());
     r.startedAt = m.startedAt;
@@ -49,7 +49,7 @@ void MeetingLibrary::insertMeeting(const StoredMeeting& meeting) {
     const auto organization = organizationId_;
     database_->queue().write([&](Database& db) {
         records::insert(db, insertionRecord(meeting, owner, at));
-        db.execute("UPDATE meetings SET organization_id = ? WHERE id = ?", organization, ids::upper(meeting.id));
+        db.execute("UPDATE meetings SET organization_id = ? WHERE id = ?", organization, core::ids::upper(meeting.id));
         insertFolderMemberships(db, meeting);
     });
 }
@@ -60,9 +60,9 @@ QCoro::Task<> MeetingLibrary::completeMeeting(StoredMeeting meeting, std::vector
     const QDateTime at = now();
     const auto organization = organizationId_;
     // The text the service client gives a 409 refusal without a message.
-    const QString refusedText = strings::text("core.api.error.server");
+    const QString refusedText = core::strings::text("core.api.error.server");
     auto write = database_->queue().writeAsync([=](Database& db) {
-        const QString key = ids::upper(meeting.id);
+        const QString key = core::ids::upper(meeting.id);
         const auto stored = records::fetchByKey<MeetingRecord>(db, key);
         MeetingRecord r = insertionRecord(meeting, owner, at);
         if (!meeting.title) r.title = stored && !stored->title.isEmpty() ? stored->title : QString();
@@ -79,24 +79,24 @@ QCoro::Task<> MeetingLibrary::completeMeeting(StoredMeeting meeting, std::vector
 }
 
 void MeetingLibrary::markCloud(Database& db, const QUuid& id) {
-    db.execute("UPDATE meetings SET mode = 'cloud' WHERE id = ?", ids::upper(id));
+    db.execute("UPDATE meetings SET mode = 'cloud' WHERE id = ?", core::ids::upper(id));
 }
 
 void MeetingLibrary::markLocal(Database& db, const QUuid& id) {
-    db.execute("UPDATE meetings SET mode = 'local' WHERE id = ? AND remote_id IS NULL", ids::upper(id));
+    db.execute("UPDATE meetings SET mode = 'local' WHERE id = ? AND remote_id IS NULL", core::ids::upper(id));
 }
 
 void MeetingLibrary::setRemoteId(Database& db, const QString& remoteId, const QUuid& id) {
-    db.execute("UPDATE meetings SET remote_id = ? WHERE id = ?", remoteId, ids::upper(id));
+    db.execute("UPDATE meetings SET remote_id = ? WHERE id = ?", remoteId, core::ids::upper(id));
 }
 
 void MeetingLibrary::setTranscriberId(Database& db, const QString& transcriberId, const QUuid& id) {
-    db.execute("UPDATE meetings SET transcriber_id = ? WHERE id = ?", transcriberId, ids::upper(id));
+    db.execute("UPDATE meetings SET transcriber_id = ? WHERE id = ?", transcriberId, core::ids::upper(id));
 }
 
 void MeetingLibrary::appendSegments(Database& db, const QUuid& meetingId, const TranscriptSegment& segment,
                                     const QDateTime& now) {
-    const QString key = ids::upper(meetingId);
+    const QString key = core::ids::upper(meetingId);
     const auto completed = db.fetchAll<std::optional<QDateTime>>("SELECT completed_at FROM meetings WHERE id = ?", key);
     if (completed.empty() || completed.front()) return;
     records::upsert(db, segmentRecord(segment, key));
@@ -104,20 +104,20 @@ void MeetingLibrary::appendSegments(Database& db, const QUuid& meetingId, const 
 }
 
 void MeetingLibrary::saveSpeakers(Database& db, const QUuid& meetingId, const MeetingSpeaker& speaker) {
-    const QString key = ids::upper(meetingId);
+    const QString key = core::ids::upper(meetingId);
     const auto completed = db.fetchAll<std::optional<QDateTime>>("SELECT completed_at FROM meetings WHERE id = ?", key);
     if (!completed.empty() && completed.front()) return;
     records::upsert(db, speakerRecord(speaker, key));
 }
 
 void MeetingLibrary::deleteSegment(Database& db, const QUuid& segmentId) {
-    db.execute("DELETE FROM transcript_segments WHERE id = ?", ids::upper(segmentId));
+    db.execute("DELETE FROM transcript_segments WHERE id = ?", core::ids::upper(segmentId));
 }
 
 void MeetingLibrary::replaceTranscript(Database& db, const QUuid& meetingId,
                                        const std::vector<TranscriptSegment>& segments,
                                        const std::vector<MeetingSpeaker>& speakers, bool keepEdits) {
-    const QString key = ids::upper(meetingId);
+    const QString key = core::ids::upper(meetingId);
     db.execute("DELETE FROM transcript_segments WHERE meeting_id = ?", key);
     db.execute("DELETE FROM meeting_speakers WHERE meeting_id = ?", key);
     for (const auto& s : speakers) records::insert(db, speakerRecord(s, key));
@@ -130,7 +130,7 @@ void MeetingLibrary::appendSegmentLater(const QUuid& meetingId, const Transcript
     database_->queue().writeDetached(
         [meetingId, segment, at](Database& db) { appendSegments(db, meetingId, segment, at); },
         [meetingId](const std::exception& error) {
-            qCWarning(lcStore).noquote() << "A line of meeting" << ids::upper(meetingId) << "was not stored:" << error.what();
+            qCWarning(lcStore).noquote() << "A line of meeting" << core::ids::upper(meetingId) << "was not stored:" << error.what();
         });
 }
 
@@ -139,7 +139,7 @@ void MeetingLibrary::appendSegmentNow(const QUuid& meetingId, const TranscriptSe
     try {
         database_->queue().write([&](Database& db) { appendSegments(db, meetingId, segment, at); });
     } catch (const std::exception& error) {
-        qCWarning(lcStore).noquote() << "A line of meeting" << ids::upper(meetingId) << "was not stored:" << error.what();
+        qCWarning(lcStore).noquote() << "A line of meeting" << core::ids::upper(meetingId) << "was not stored:" << error.what();
     }
 }
 
@@ -147,7 +147,7 @@ void MeetingLibrary::saveSpeakerLater(const QUuid& meetingId, const MeetingSpeak
     database_->queue().writeDetached(
         [meetingId, speaker](Database& db) { saveSpeakers(db, meetingId, speaker); },
         [meetingId](const std::exception& error) {
-            qCWarning(lcStore).noquote() << "A speaker of meeting" << ids::upper(meetingId) << "was not stored:"
+            qCWarning(lcStore).noquote() << "A speaker of meeting" << core::ids::upper(meetingId) << "was not stored:"
                                          << error.what();
         });
 }
@@ -155,7 +155,7 @@ void MeetingLibrary::saveSpeakerLater(const QUuid& meetingId, const MeetingSpeak
 // Unfinished meetings
 
 QString MeetingLibrary::recordingsFolder(const QUuid& id) {
-    return QDir(paths::appSupportDirectory()).filePath(QStringLiteral("Recordings/") + ids::upper(id));
+    return QDir(core::paths::appSupportDirectory()).filePath(QStringLiteral("Recordings/") + core::ids::upper(id));
 }
 
 std::vector<QUuid> MeetingLibrary::recoverUnfinishedMeetings(const std::optional<QUuid>& leaveAlone) {
@@ -170,7 +170,7 @@ std::vector<QUuid> MeetingLibrary::recoverUnfinishedMeetings(const std::optional
                                                              " WHERE owner_user_id = ? AND completed_at IS NULL",
                                                          owner);
             for (MeetingRecord row : rows) {
-                if (leaveAlone && row.id == ids::upper(*leaveAlone)) continue;
+                if (leaveAlone && row.id == core::ids::upper(*leaveAlone)) continue;
                 const auto lines =
                     *db.fetchOne<int64_t>("SELECT COUNT(*) FROM transcript_segments WHERE meeting_id = ?", row.id);
                 const bool kept = *db.fetchOne<bool>(
@@ -188,7 +188,7 @@ std::vector<QUuid> MeetingLibrary::recoverUnfinishedMeetings(const std::optional
                 row.completedAt = row.endedAt;
                 row.updatedAt = at;
                 records::update(db, row);
-                if (auto id = ids::parse(row.id)) result.push_back(*id);
+                if (auto id = core::ids::parse(row.id)) result.push_back(*id);
             }
             return result;
         });
@@ -207,7 +207,7 @@ void MeetingLibrary::deleteUnfinishedMeeting(const QUuid& id) {
     try {
         deleted = database_->queue().write([&](Database& db) {
             db.execute("DELETE FROM meetings WHERE id = ? AND completed_at IS NULL AND remote_id IS NULL",
-                       ids::upper(id));
+                       core::ids::upper(id));
             return db.changes() > 0;
         });
     } catch (const std::exception&) {
@@ -221,7 +221,7 @@ QCoro::Task<> MeetingLibrary::discardAbandonedQuickThought(QUuid id) {
     auto write = database_->queue().writeAsync([id, owner](Database& db) {
         db.execute("DELETE FROM meetings WHERE id = ? AND owner_user_id = ? AND kind = 'quick_thought' AND "
                    "completed_at IS NULL AND remote_id IS NULL AND mode = 'local'",
-                   ids::upper(id), owner);
+                   core::ids::upper(id), owner);
         return db.changes() > 0;
     });
     const bool deleted = co_await write;
@@ -248,7 +248,7 @@ std::vector<QString> screenshotFiles(Database& db, const QString& meetingId) {
 
 MeetingLibrary::DeletionSummary MeetingLibrary::deletionSummary(const QUuid& id) const {
     DeletionSummary summary;
-    const QString key = ids::upper(id);
+    const QString key = core::ids::upper(id);
     auto& queue = database_->queue();
     try {
         summary.hasServerCopy = queue.read([&](Database& db) {
@@ -277,7 +277,7 @@ MeetingLibrary::DeletionSummary MeetingLibrary::deletionSummary(const QUuid& id)
 
 QCoro::Task<> MeetingLibrary::deleteMeeting(QUuid id) {
     const QString owner = requireOwner();
-    const QString key = ids::upper(id);
+    const QString key = core::ids::upper(id);
     QPointer<MeetingLibrary> self(this);
     // Once the service has deleted its copy the local one goes too, even if the library is gone by then.
     const auto database = database_;
@@ -316,22 +316,22 @@ QCoro::Task<> MeetingLibrary::deleteMeeting(QUuid id) {
 
 void MeetingLibrary::insertFolderMemberships(Database& db, const StoredMeeting& meeting) {
     for (const auto& folder : meeting.folderIds)
-        db.execute("INSERT OR IGNORE INTO folder_memberships (meeting_id, folder_id) VALUES (?, ?)", ids::upper(meeting.id),
+        db.execute("INSERT OR IGNORE INTO folder_memberships (meeting_id, folder_id) VALUES (?, ?)", core::ids::upper(meeting.id),
                    folder);
 }
 
 void MeetingLibrary::setFolderMembership(Database& db, bool filed, const QUuid& meetingId, const QString& folderId) {
     if (filed)
         db.execute("INSERT OR IGNORE INTO folder_memberships (meeting_id, folder_id) VALUES (?, ?)",
-                   ids::upper(meetingId), folderId);
+                   core::ids::upper(meetingId), folderId);
     else
-        db.execute("DELETE FROM folder_memberships WHERE meeting_id = ? AND folder_id = ?", ids::upper(meetingId),
+        db.execute("DELETE FROM folder_memberships WHERE meeting_id = ? AND folder_id = ?", core::ids::upper(meetingId),
                    folderId);
 }
 
 std::vector<QString> MeetingLibrary::folderIds(Database& db, const QUuid& meetingId) {
     return db.fetchAll<QString>("SELECT folder_id FROM folder_memberships WHERE meeting_id = ? ORDER BY folder_id",
-                                ids::upper(meetingId));
+                                core::ids::upper(meetingId));
 }
 
 std::optional<std::vector<QString>> MeetingLibrary::changedFolderIds(const std::vector<QString>& stored,
@@ -347,7 +347,7 @@ void MeetingLibrary::syncFolderMemberships(const std::map<QString, std::vector<Q
     if (folderIdsByRemoteId.empty() || !ownerId_) return;
     const std::set<QString> uploading = uploadingMeetingIds();
     const QString owner = *ownerId_;
-    const QString skip = leaveAlone ? ids::upper(*leaveAlone) : QString();
+    const QString skip = leaveAlone ? core::ids::upper(*leaveAlone) : QString();
     try {
         database_->queue().write([&](Database& db) {
             struct Row {

@@ -11,7 +11,7 @@ using store::model::TranscriptSegment;
 
 SegmentRecord segmentRecord(const TranscriptSegment& s, const QString& meetingId) {
     SegmentRecord r;
-    r.id = ids::upper(s.id);
+    r.id = core::ids::upper(s.id);
     r.meetingId = meetingId;
     r.startSeconds = s.start;
     r.endSeconds = s.end;
@@ -33,8 +33,8 @@ SegmentRecord segmentRecordKeepingEdits(const TranscriptSegment& s, const QStrin
 
 TranscriptSegment transcriptSegment(const SegmentRecord& r) {
     TranscriptSegment s;
-    auto id = ids::parse(r.id);
-    s.id = id ? *id : ids::newUuid();
+    auto id = core::ids::parse(r.id);
+    s.id = id ? *id : core::ids::newUuid();
     s.start = r.startSeconds;
     s.end = r.endSeconds;
     s.text = r.text;

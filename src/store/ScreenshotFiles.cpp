@@ -27,7 +27,7 @@ bool isOneFolderDeep(const QString& clean, const QString& base) {
 QString root() {
     std::lock_guard guard(rootLock);
     if (!chosenRoot.isEmpty()) return chosenRoot;
-    return QDir(paths::picturesDirectory()).filePath(QStringLiteral("Velto"));
+    return QDir(core::paths::picturesDirectory()).filePath(QStringLiteral("Velto"));
 }
 
 void setRoot(const QString& folder) {

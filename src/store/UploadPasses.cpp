@@ -34,10 +34,10 @@ void MeetingLibrary::startObserving(platform::network::Connectivity* connectivit
     // A new loop replaces the old one: the old one ends at its next wake.
     const uint64_t generation = ++retryLoopGeneration_;
     QPointer<MeetingLibrary> self(this);
-    const Clock* clock = clock_;
-    auto loop = [](QPointer<MeetingLibrary> self, const Clock* clock, uint64_t generation) -> QCoro::Task<> {
+    const core::Clock* clock = clock_;
+    auto loop = [](QPointer<MeetingLibrary> self, const core::Clock* clock, uint64_t generation) -> QCoro::Task<> {
         while (self && self->retryLoopGeneration_ == generation) {
-            auto sleep = const_cast<Clock*>(clock)->sleepCountingSuspend(std::chrono::seconds(300));
+            auto sleep = const_cast<core::Clock*>(clock)->sleepCountingSuspend(std::chrono::seconds(300));
             co_await sleep;
             if (!self || self->retryLoopGeneration_ != generation) co_return;
             auto passes = self->runUploadPasses();

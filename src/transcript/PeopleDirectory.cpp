@@ -9,7 +9,7 @@ namespace velto::transcript {
 
 namespace {
 
-CorrectionError offline() { return CorrectionError::server(strings::text("mac.transcript.picker.offline")); }
+CorrectionError offline() { return CorrectionError::server(core::strings::text("mac.transcript.picker.offline")); }
 
 api::PeopleClient& people(api::VeltoClient* client) { return *api::areaOf<api::PeopleClient>(client); }
 

@@ -31,8 +31,8 @@ CorrectionError CorrectionError::server(QString message) { return CorrectionErro
 CorrectionError CorrectionError::lineNotOnServer() { return CorrectionError(Kind::lineNotOnServer, {}); }
 
 QString CorrectionError::localizedDescription() const {
-    if (kind_ == Kind::server) return strings::format("mac.transcript.correction.save_failed", {message_});
-    return strings::text("mac.transcript.correction.line_not_on_server");
+    if (kind_ == Kind::server) return core::strings::format("mac.transcript.correction.save_failed", {message_});
+    return core::strings::text("mac.transcript.correction.line_not_on_server");
 }
 
 namespace {
@@ -62,7 +62,7 @@ std::vector<QUuid> linesOfSpeaker(const MeetingTranscript& transcript, const QSt
 void markSpeakerLines(store::Database& db, const std::vector<QUuid>& lines, const QString& key, const QDateTime& at) {
     for (const auto& id : lines)
         db.cached("UPDATE transcript_segments SET speaker_client_id = ?, speaker_corrected_at = ? WHERE id = ?")
-            .bind(key, at, ids::upper(id))
+            .bind(key, at, core::ids::upper(id))
             .execute();
 }
 
@@ -157,11 +157,11 @@ QCoro::Task<std::optional<QString>> TranscriptCorrections::remoteSpeakerId(QStri
 
 QString TranscriptCorrections::speakerForPerson(store::Database& db, const QUuid& meetingId,
                                                 const api::DirectoryPerson& person) {
-    const QString meeting = ids::upper(meetingId);
+    const QString meeting = core::ids::upper(meetingId);
     if (auto existing = db.fetchOne<QString>("SELECT client_id FROM meeting_speakers WHERE meeting_id = ? AND person_id = ?",
                                              meeting, person.id))
         return *existing;
-    const QString clientId = QStringLiteral("n-") + ids::lower(ids::newUuid()).left(8);
+    const QString clientId = QStringLiteral("n-") + core::ids::lower(core::ids::newUuid()).left(8);
     db.cached("INSERT INTO meeting_speakers (meeting_id, client_id, name, person_id) VALUES (?, ?, ?, ?)")
         .bind(meeting, clientId, person.displayName, person.id)
         .execute();
@@ -169,7 +169,7 @@ QString TranscriptCorrections::speakerForPerson(store::Database& db, const QUuid
 }
 
 std::optional<QDateTime> TranscriptCorrections::latestCorrectionDate(store::Database& db, const QUuid& meetingId) {
-    const QString id = ids::upper(meetingId);
+    const QString id = core::ids::upper(meetingId);
     auto value = db.fetchOne<std::optional<QDateTime>>(
         "SELECT MAX(at) FROM (\n"
         "    SELECT edited_at AS at FROM transcript_segments WHERE meeting_id = ?\n"
@@ -218,7 +218,7 @@ QCoro::Task<> TranscriptCorrections::linkSpeakerToPerson(QString key, api::Direc
 QCoro::Task<> TranscriptCorrections::restoreNow(TranscriptSegment line, StoredMeeting meeting) {
     std::optional<store::SegmentRecord> stored;
     try {
-        const QString lineId = ids::upper(line.id);
+        const QString lineId = core::ids::upper(line.id);
         stored = library_.database().queue().read([&](store::Database& db) {
             return db.fetchOne<store::SegmentRecord>("SELECT * FROM transcript_segments WHERE id = ?", lineId);
         });
@@ -234,7 +234,7 @@ QCoro::Task<> TranscriptCorrections::restoreNow(TranscriptSegment line, StoredMe
 QCoro::Task<> TranscriptCorrections::correctLineTextNow(QString text, TranscriptSegment line, StoredMeeting meeting) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) co_return;
-    const QString lineId = ids::upper(line.id);
+    const QString lineId = core::ids::upper(line.id);
     std::optional<store::SegmentRecord> stored;
     try {
         stored = library_.database().queue().read([&](store::Database& db) {
@@ -285,9 +285,9 @@ QCoro::Task<> TranscriptCorrections::writeSpeaker(SpeakerChoice choice, std::vec
         }
         for (const auto& segmentId : lines)
             db.cached("UPDATE transcript_segments SET speaker_client_id = ?, speaker_corrected_at = ? WHERE id = ?")
-                .bind(clientId, at, ids::upper(segmentId))
+                .bind(clientId, at, core::ids::upper(segmentId))
                 .execute();
-        diagnostics::DiagnosticsQueue::markDiagnosticsChanged(db, ids::upper(meetingId), at);
+        diagnostics::DiagnosticsQueue::markDiagnosticsChanged(db, core::ids::upper(meetingId), at);
     });
     co_await write;
 }
@@ -363,7 +363,7 @@ QCoro::Task<> TranscriptCorrections::reassignNow(SpeakerChoice choice, std::vect
 }
 
 QCoro::Task<> TranscriptCorrections::nameNow(QString key, QString name, StoredMeeting meeting) {
-    const auto normalized = speakers::normalizedSpeakerName(name, strings::text("core.transcript.speaker.me"));
+    const auto normalized = speakers::normalizedSpeakerName(name, core::strings::text("core.transcript.speaker.me"));
     if (!normalized) co_return;
     const bool isMe = *normalized == u"Me";
     diagnostics::analytics::trackMeetingSpeakerNamed(diagnostics::analytics::NamingTiming::after, isMe);
@@ -397,7 +397,7 @@ QCoro::Task<> TranscriptCorrections::nameNow(QString key, QString name, StoredMe
     }
 
     const QDateTime at = now();
-    const QString meetingId = ids::upper(meeting.id);
+    const QString meetingId = core::ids::upper(meeting.id);
     const QString stored = *normalized;
     auto write = library_.database().queue().writeAsync([=](store::Database& db) {
         db.cached("UPDATE meeting_speakers SET name = ?, person_id = ? WHERE meeting_id = ? AND client_id = ?")
@@ -431,7 +431,7 @@ QCoro::Task<> TranscriptCorrections::linkNow(QString key, api::DirectoryPerson p
     }
 
     const QDateTime at = now();
-    const QString meetingId = ids::upper(meeting.id);
+    const QString meetingId = core::ids::upper(meeting.id);
     auto write = library_.database().queue().writeAsync([=](store::Database& db) {
         db.cached("UPDATE meeting_speakers SET name = ?, person_id = ? WHERE meeting_id = ? AND client_id = ?")
             .bind(person.displayName, person.id, meetingId, key)

@@ -80,7 +80,7 @@ public:
     TranscriptCorrections(store::MeetingLibrary& library, api::VeltoClient& client);
     ~TranscriptCorrections();
     // The clock that stamps the corrections; tests pass a fake one.
-    void setClock(const Clock* clock) { clock_ = clock ? clock : &Clock::system(); }
+    void setClock(const core::Clock* clock) { clock_ = clock ? clock : &core::Clock::system(); }
 
     QCoro::Task<> correctLineText(QString text, store::model::TranscriptSegment line, store::model::StoredMeeting meeting);
     QCoro::Task<> restoreOriginalText(store::model::TranscriptSegment line, store::model::StoredMeeting meeting);
@@ -119,7 +119,7 @@ private:
     // The service's people and speakers, where every correction goes first.
     api::PeopleClient& client_;
     std::map<QUuid, std::shared_ptr<Lane>> lanes_;
-    const Clock* clock_ = &Clock::system();
+    const core::Clock* clock_ = &core::Clock::system();
 };
 
 }  // namespace velto::transcript

@@ -6,10 +6,10 @@
 
 namespace velto::transcription {
 
-Glossary::Glossary(GlossaryTermsSource& source, Preferences* preferences, QObject* parent)
+Glossary::Glossary(GlossaryTermsSource& source, core::Preferences* preferences, QObject* parent)
     : QObject(parent), source_(source), preferences_(preferences) {}
 
-Preferences& Glossary::preferences() const { return preferences_ ? *preferences_ : Preferences::shared(); }
+core::Preferences& Glossary::preferences() const { return preferences_ ? *preferences_ : core::Preferences::shared(); }
 
 std::string Glossary::cacheKey(const QString& owner) { return "glossary." + owner.toStdString(); }
 

@@ -13,7 +13,7 @@
 #include <qcorotask.h>
 #include <vector>
 
-namespace velto {
+namespace velto::core {
 class Preferences;
 }
 
@@ -43,7 +43,7 @@ class Glossary : public QObject {
     Q_PROPERTY(QStringList termTexts READ termTexts NOTIFY termsChanged)
 public:
     // `preferences` defaults to the process-wide store; both must outlive the glossary.
-    explicit Glossary(GlossaryTermsSource& source, Preferences* preferences = nullptr, QObject* parent = nullptr);
+    explicit Glossary(GlossaryTermsSource& source, core::Preferences* preferences = nullptr, QObject* parent = nullptr);
 
     [[nodiscard]] const std::vector<GlossaryTerm>& terms() const { return terms_; }
     [[nodiscard]] const std::optional<QString>& ownerId() const { return ownerId_; }
@@ -67,12 +67,12 @@ signals:
 
 private:
     void setTerms(std::vector<GlossaryTerm> terms);
-    Preferences& preferences() const;
+    core::Preferences& preferences() const;
 
     std::vector<GlossaryTerm> terms_;
     GlossaryTermsSource& source_;
     std::optional<QString> ownerId_;
-    Preferences* preferences_;
+    core::Preferences* preferences_;
 };
 
 }  // namespace velto::transcription

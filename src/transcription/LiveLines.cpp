@@ -94,7 +94,7 @@ LiveLineChange LiveLines::apply(const TranscriptUpdate& update, AudioChannel sou
         previews_.remove(key);
         break;
     case UpdateAction::append: {
-        LiveLine line{ids::newUuid(), update.channel, text,          update.start, update.end,
+        LiveLine line{core::ids::newUuid(), update.channel, text,          update.start, update.end,
                       update.isFinal, update.language, update.speaker};
         change.lineID = line.id;
         if (update.isFinal) {

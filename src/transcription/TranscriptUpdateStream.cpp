@@ -53,7 +53,7 @@ void TranscriptUpdateStream::wake(std::unique_lock<std::mutex>& lock) {
     lock.unlock();
     // Always through the reader's event loop, so a producer never runs the reader's code.
     if (context) {
-        detail::resumeOn(context, handle);
+        core::detail::resumeOn(context, handle);
     } else {
         handle.resume();
     }
@@ -65,7 +65,7 @@ bool TranscriptUpdateStream::NextAwaiter::await_ready() {
 }
 
 bool TranscriptUpdateStream::NextAwaiter::await_suspend(std::coroutine_handle<> handle) {
-    QObject* context = detail::resumeContext();
+    QObject* context = core::detail::resumeContext();
     std::lock_guard lock(stream->mutex_);
     if (!stream->queue_.empty() || stream->end_ != End::open || stream->terminated_) return false;
     stream->waiter_ = handle;

@@ -111,7 +111,7 @@ signals:
 };
 
 LiveTranscriptUploader::LiveTranscriptUploader(std::shared_ptr<LiveSegmentsSender> sender, QString meetingId,
-                                               Clock& clock, QObject* parent)
+                                               core::Clock& clock, QObject* parent)
     : QObject(parent), sender_(std::move(sender)), meetingId_(std::move(meetingId)), clock_(clock),
       pumpStopped_(std::make_shared<bool>(false)) {
     pump(QPointer<LiveTranscriptUploader>(this), pumpStopped_, &clock_);
@@ -171,7 +171,7 @@ void LiveTranscriptUploader::cancel() {
 void LiveTranscriptUploader::stopPump() { *pumpStopped_ = true; }
 
 QCoro::Task<void> LiveTranscriptUploader::pump(QPointer<LiveTranscriptUploader> self, std::shared_ptr<bool> pumpStopped,
-                                               Clock* clock) {
+                                               core::Clock* clock) {
     while (!*pumpStopped) {
         auto sleep = clock->sleep(pumpInterval);
         co_await sleep;

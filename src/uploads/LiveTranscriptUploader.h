@@ -80,7 +80,7 @@ public:
 
     // Starts the pump at once: the first request goes out about 5 s later.
     LiveTranscriptUploader(std::shared_ptr<LiveSegmentsSender> sender, QString meetingId,
-                           Clock& clock = Clock::system(), QObject* parent = nullptr);
+                           core::Clock& clock = core::Clock::system(), QObject* parent = nullptr);
     ~LiveTranscriptUploader() override;
 
     void append(LiveLine line);
@@ -112,13 +112,13 @@ private:
     // Sends one page, or waits for the request in flight.
     QCoro::Task<PushOutcome> pushPending();
     QCoro::Task<void> pushAll();
-    static QCoro::Task<void> pump(QPointer<LiveTranscriptUploader> self, std::shared_ptr<bool> pumpStopped, Clock* clock);
+    static QCoro::Task<void> pump(QPointer<LiveTranscriptUploader> self, std::shared_ptr<bool> pumpStopped, core::Clock* clock);
     void setFailure(std::optional<QString> failure);
     void stopPump();
 
     std::shared_ptr<LiveSegmentsSender> sender_;
     QString meetingId_;
-    Clock& clock_;
+    core::Clock& clock_;
     std::vector<LiveLine> pending_;
     std::vector<QString> removed_;
     std::shared_ptr<bool> pumpStopped_;

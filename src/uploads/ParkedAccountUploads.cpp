@@ -12,7 +12,7 @@ using store::model::RecordedBy;
 using accounts::ParkedSession;
 
 ParkedAccountUploads::ParkedAccountUploads(std::shared_ptr<store::AppDatabase> database, accounts::AccountStore& account,
-                                           Preferences* preferences, Clock* clock, QObject* parent)
+                                           core::Preferences* preferences, core::Clock* clock, QObject* parent)
     : ParkedAccountUploads(
           std::move(database),
           [store = QPointer<accounts::AccountStore>(&account)] {
@@ -21,12 +21,12 @@ ParkedAccountUploads::ParkedAccountUploads(std::shared_ptr<store::AppDatabase> d
           preferences, clock, parent) {}
 
 ParkedAccountUploads::ParkedAccountUploads(std::shared_ptr<store::AppDatabase> database, Sessions sessions,
-                                           Preferences* preferences, Clock* clock, QObject* parent)
+                                           core::Preferences* preferences, core::Clock* clock, QObject* parent)
     : QObject(parent),
       database_(std::move(database)),
       sessions_(std::move(sessions)),
       preferences_(preferences),
-      clock_(clock ? clock : &Clock::system()) {}
+      clock_(clock ? clock : &core::Clock::system()) {}
 
 ParkedAccountUploads::~ParkedAccountUploads() = default;
 
@@ -42,7 +42,7 @@ void ParkedAccountUploads::start() {
     loop(QPointer<ParkedAccountUploads>(this), clock_);  // runs for the life of the object
 }
 
-QCoro::Task<> ParkedAccountUploads::loop(QPointer<ParkedAccountUploads> self, Clock* clock) {
+QCoro::Task<> ParkedAccountUploads::loop(QPointer<ParkedAccountUploads> self, core::Clock* clock) {
     while (self) {
         auto sleep = clock->sleepCountingSuspend(std::chrono::seconds(600));
         co_await sleep;

@@ -50,9 +50,9 @@ public:
 
     // Over the account store's parked sessions.
     ParkedAccountUploads(std::shared_ptr<store::AppDatabase> database, accounts::AccountStore& account,
-                         Preferences* preferences = nullptr, Clock* clock = nullptr, QObject* parent = nullptr);
+                         core::Preferences* preferences = nullptr, core::Clock* clock = nullptr, QObject* parent = nullptr);
     ParkedAccountUploads(std::shared_ptr<store::AppDatabase> database, Sessions sessions,
-                         Preferences* preferences = nullptr, Clock* clock = nullptr, QObject* parent = nullptr);
+                         core::Preferences* preferences = nullptr, core::Clock* clock = nullptr, QObject* parent = nullptr);
     ~ParkedAccountUploads() override;
 
     // The pending diagnostics reports of an account, the last step of its pass.
@@ -77,14 +77,14 @@ signals:
 
 private:
     static QCoro::Task<> passes(QPointer<ParkedAccountUploads> self);
-    static QCoro::Task<> loop(QPointer<ParkedAccountUploads> self, Clock* clock);
+    static QCoro::Task<> loop(QPointer<ParkedAccountUploads> self, core::Clock* clock);
     static QCoro::Task<> runStep(const Step& step, Library& library);
     void setRunning(bool running);
 
     std::shared_ptr<store::AppDatabase> database_;
     Sessions sessions_;
-    Preferences* preferences_;
-    Clock* clock_;
+    core::Preferences* preferences_;
+    core::Clock* clock_;
     Step diagnostics_;
     std::map<QString, std::unique_ptr<Library>> libraries_;
     bool running_ = false;

@@ -311,7 +311,7 @@ QCoro::Task<bool> RecordingLibrary::mixRecordingTake(MeetingRecordingTake take) 
 
     recordingMixes_.erase(take.id);
     if (error) {
-        qWarning().noquote() << QStringLiteral("Velto couldn't mix recording %1: %2").arg(ids::upper(take.id), *error);
+        qWarning().noquote() << QStringLiteral("Velto couldn't mix recording %1: %2").arg(core::ids::upper(take.id), *error);
         unmixableRecordings_.insert(take.id);
         emit unmixableRecordingsChanged();
     }
@@ -458,14 +458,14 @@ RecordingLibrary::Selection RecordingLibrary::selection(const RecordingUploadReq
     for (const auto& a : scope.arguments) out.arguments.push_back(a);
     if (!request.everyMeeting) {
         sql += QStringLiteral(" AND r.meeting_id IN (") + placeholders(request.meetings.size()) + QLatin1Char(')');
-        for (const auto& id : request.meetings) out.arguments.emplace_back(ids::upper(id));
+        for (const auto& id : request.meetings) out.arguments.emplace_back(core::ids::upper(id));
     }
     if (!request.forceEvery) {
         sql += QStringLiteral(" AND (r.next_upload_at IS NULL OR r.next_upload_at <= ?");
         out.arguments.emplace_back(now());
         if (!request.forced.empty()) {
             sql += QStringLiteral(" OR r.meeting_id IN (") + placeholders(request.forced.size()) + QLatin1Char(')');
-            for (const auto& id : request.forced) out.arguments.emplace_back(ids::upper(id));
+            for (const auto& id : request.forced) out.arguments.emplace_back(core::ids::upper(id));
         }
         sql += QLatin1Char(')');
     }
@@ -529,7 +529,7 @@ QCoro::Task<> RecordingLibrary::uploadTake(MeetingRecordingTake take, QString re
         std::optional<QString> retryReason;
         bool cancelled = false;
         try {
-            auto upload = service_->uploadRecordingTrack(remoteId, ids::upper(take.id) + QLatin1Char(':') + api::rawValue(track),
+            auto upload = service_->uploadRecordingTrack(remoteId, core::ids::upper(take.id) + QLatin1Char(':') + api::rawValue(track),
                                                          track, startMs, endMs, *file);
             co_await upload;
         } catch (const api::APIError& error) {
@@ -569,7 +569,7 @@ QCoro::Task<> RecordingLibrary::uploadTake(MeetingRecordingTake take, QString re
         try {
             auto mark = queue().writeAsync([sql = "UPDATE meeting_recordings SET " + api::rawValue(track).toStdString() +
                                                   "_uploaded_at = ? WHERE id = ?",
-                                            at = now(), id = ids::upper(take.id)](store::Database& db) {
+                                            at = now(), id = core::ids::upper(take.id)](store::Database& db) {
                 db.execute(sql, at, id);
             });
             co_await mark;
@@ -579,7 +579,7 @@ QCoro::Task<> RecordingLibrary::uploadTake(MeetingRecordingTake take, QString re
     }
     if (complete) {
         try {
-            auto mark = queue().writeAsync([at = now(), id = ids::upper(take.id)](store::Database& db) {
+            auto mark = queue().writeAsync([at = now(), id = core::ids::upper(take.id)](store::Database& db) {
                 db.execute("UPDATE meeting_recordings SET uploaded_at = ? WHERE id = ?", at, id);
             });
             co_await mark;
@@ -593,7 +593,7 @@ QCoro::Task<> RecordingLibrary::uploadTake(MeetingRecordingTake take, QString re
 
 // Both by value: callers pass temporaries, and the coroutine uses them after it suspends.
 QCoro::Task<> RecordingLibrary::stopRecordingUpload(MeetingRecordingTake take, QString reason) {
-    const QString id = ids::upper(take.id);
+    const QString id = core::ids::upper(take.id);
     try {
         auto write = queue().writeAsync([reason, id](store::Database& db) {
             db.execute("UPDATE meeting_recordings SET upload_error = ? WHERE id = ?", reason, id);
@@ -611,7 +611,7 @@ void RecordingLibrary::scheduleRetry(const MeetingRecordingTake& take, int attem
         queue().write([&](store::Database& db) {
             db.execute(
                 "UPDATE meeting_recordings SET upload_attempts = upload_attempts + 1, next_upload_at = ? WHERE id = ?",
-                next, ids::upper(take.id));
+                next, core::ids::upper(take.id));
         });
     } catch (const std::exception&) {
     }
@@ -623,7 +623,7 @@ void RecordingLibrary::scheduleRetry(const MeetingRecordingTake& take, int attem
 QCoro::Task<> RecordingLibrary::retryRecordingUpload(QUuid meetingId) {
     QPointer<RecordingLibrary> self(this);
     try {
-        auto write = queue().writeAsync([id = ids::upper(meetingId)](store::Database& db) {
+        auto write = queue().writeAsync([id = core::ids::upper(meetingId)](store::Database& db) {
             db.execute(
                 "UPDATE meeting_recordings SET upload_error = NULL, next_upload_at = NULL WHERE meeting_id = ? AND "
                 "uploaded_at IS NULL",

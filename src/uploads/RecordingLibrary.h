@@ -84,7 +84,7 @@ public:
                      QObject* parent = nullptr);
     ~RecordingLibrary() override;
 
-    void setClock(const Clock* clock) { clock_ = clock ? clock : &Clock::system(); }
+    void setClock(const core::Clock* clock) { clock_ = clock ? clock : &core::Clock::system(); }
     void setMixer(Mixer mixer) { mixer_ = std::move(mixer); }
     void setTrackFinisher(TrackFinisher finisher) { finisher_ = std::move(finisher); }
 
@@ -163,10 +163,10 @@ private:
 
     store::MeetingLibrary& library_;
     std::shared_ptr<RecordingService> service_;
-    const Clock* clock_ = &Clock::system();
+    const core::Clock* clock_ = &core::Clock::system();
     Mixer mixer_;
     TrackFinisher finisher_;
-    SerialQueue work_{"velto.recordings"};
+    core::SerialQueue work_{"velto.recordings"};
 
     std::map<QUuid, std::shared_ptr<Mix>> recordingMixes_;
     std::set<QUuid> unmixableRecordings_;

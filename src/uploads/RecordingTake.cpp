@@ -12,7 +12,7 @@ namespace velto::uploads {
 using api::RecordingTrack;
 
 QString trackFilePath(const QString& folder, const QUuid& takeId, RecordingTrack track) {
-    return QDir(folder).filePath(ids::upper(takeId) + QLatin1Char('-') + api::rawValue(track) + QStringLiteral(".m4a"));
+    return QDir(folder).filePath(core::ids::upper(takeId) + QLatin1Char('-') + api::rawValue(track) + QStringLiteral(".m4a"));
 }
 
 QString workingFilePath(const QString& m4aPath) {
@@ -45,8 +45,8 @@ std::optional<MeetingRecordingTake> MeetingRecordingTake::fromRow(const store::R
     try {
         const auto idText = row.get<std::optional<QString>>("id");
         const auto meetingText = row.get<std::optional<QString>>("meeting_id");
-        const auto id = idText ? ids::parse(*idText) : std::nullopt;
-        const auto meetingId = meetingText ? ids::parse(*meetingText) : std::nullopt;
+        const auto id = idText ? core::ids::parse(*idText) : std::nullopt;
+        const auto meetingId = meetingText ? core::ids::parse(*meetingText) : std::nullopt;
         const auto microphone = row.get<std::optional<QString>>("microphone_audio_file");
         if (!id || !meetingId || !microphone) return std::nullopt;
         MeetingRecordingTake take;
@@ -89,26 +89,26 @@ void insertRecordingTake(store::Database& db, const MeetingRecordingTake& take, 
         "INSERT INTO meeting_recordings (id, meeting_id, kind, start_seconds, end_seconds,\n"
         "    microphone_audio_file, system_audio_file, created_at)\n"
         "VALUES (?, ?, 'audio', ?, ?, ?, ?, ?)",
-        ids::upper(take.id), ids::upper(take.meetingId), take.start, take.start, take.microphoneAudioFile,
+        core::ids::upper(take.id), core::ids::upper(take.meetingId), take.start, take.start, take.microphoneAudioFile,
         take.systemAudioFile, now);
 }
 
 void sealRecordingTake(store::Database& db, const QUuid& takeId, double end) {
-    db.execute("UPDATE meeting_recordings SET end_seconds = ? WHERE id = ?", end, ids::upper(takeId));
+    db.execute("UPDATE meeting_recordings SET end_seconds = ? WHERE id = ?", end, core::ids::upper(takeId));
 }
 
 void deleteRecordingTakeRow(store::Database& db, const QUuid& takeId) {
-    db.execute("DELETE FROM meeting_recordings WHERE id = ?", ids::upper(takeId));
+    db.execute("DELETE FROM meeting_recordings WHERE id = ?", core::ids::upper(takeId));
 }
 
 void deleteRecordingRows(store::Database& db, const QUuid& meetingId) {
-    db.execute("DELETE FROM meeting_recordings WHERE meeting_id = ?", ids::upper(meetingId));
+    db.execute("DELETE FROM meeting_recordings WHERE meeting_id = ?", core::ids::upper(meetingId));
 }
 
 std::vector<MeetingRecordingTake> readRecordingTakes(store::Database& db, const QUuid& meetingId) {
     std::vector<MeetingRecordingTake> takes;
     for (auto& row : db.fetchAll<TakeRow>("SELECT * FROM meeting_recordings WHERE meeting_id = ? ORDER BY start_seconds",
-                                          ids::upper(meetingId)))
+                                          core::ids::upper(meetingId)))
         if (row.take) takes.push_back(std::move(*row.take));
     return takes;
 }
@@ -117,7 +117,7 @@ int resetUploadForMix(store::Database& db, const QUuid& takeId) {
     db.execute(
         "UPDATE meeting_recordings SET uploaded_at = NULL, next_upload_at = NULL\n"
         "WHERE id = ? AND uploaded_at IS NOT NULL AND mixed_uploaded_at IS NULL",
-        ids::upper(takeId));
+        core::ids::upper(takeId));
     return static_cast<int>(db.changes());
 }
 

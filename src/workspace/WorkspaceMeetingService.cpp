@@ -56,7 +56,7 @@ QCoro::Task<api::MeetingNotebook> WorkspaceMeetingService::notebook(QString meet
 }
 
 QCoro::Task<void> WorkspaceMeetingService::followPreview(QString meetingId, PreviewHandler onPreview,
-                                                         std::shared_ptr<api::RequestCancel> stop, Clock& clock) const {
+                                                         std::shared_ptr<api::RequestCancel> stop, core::Clock& clock) const {
     const auto client = client_;
     if (!client) co_return;
     auto following = api::areaOf<api::NoteClient>(client.get())->streamNotePreview(meetingId, onPreview, stop, clock);
@@ -65,7 +65,7 @@ QCoro::Task<void> WorkspaceMeetingService::followPreview(QString meetingId, Prev
 
 QCoro::Task<void> WorkspaceMeetingService::rename(QString meetingId, QString title) const {
     const auto client = client_;
-    if (!client) throw api::APIError::network(strings::text("common.error"));
+    if (!client) throw api::APIError::network(core::strings::text("common.error"));
     auto updating = api::areaOf<api::MeetingClient>(client.get())->updateMeeting(meetingId, title);
     co_await updating;
 }

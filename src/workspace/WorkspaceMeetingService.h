@@ -18,7 +18,7 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
-namespace velto {
+namespace velto::core {
 class Clock;
 }
 namespace velto::api {
@@ -47,7 +47,7 @@ public:
     QCoro::Task<api::MeetingNotebook> notebook(QString meetingId, std::shared_ptr<api::RequestCancel> cancel) const;
     // Hands each preview of the notes being written to `onPreview` until `stop` is cancelled; never throws.
     QCoro::Task<void> followPreview(QString meetingId, PreviewHandler onPreview, std::shared_ptr<api::RequestCancel> stop,
-                                    Clock& clock) const;
+                                    core::Clock& clock) const;
     // Without a client this fails with the common error text, as a rename refused by the service does.
     QCoro::Task<void> rename(QString meetingId, QString title) const;
     QCoro::Task<std::vector<api::MeetingShareLink>> shareLinks(QString meetingId,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::accounts;
 using nlohmann::json;
 

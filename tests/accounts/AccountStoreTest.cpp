@@ -10,6 +10,7 @@
 #include <qcoro/qcorosignal.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::accounts;
 using namespace velto::accounts::model;
 using api::SessionTokens;

@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::accounts;
 using namespace velto::accounts::model;
 using fakes::HttpRequest;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::accounts;
 using fakes::HttpRequest;
 using fakes::HttpResponse;

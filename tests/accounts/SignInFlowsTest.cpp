@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::accounts;
 using namespace velto::accounts::model;
 using nlohmann::json;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 
 namespace {
 struct Info {

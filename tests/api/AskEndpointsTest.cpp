@@ -9,6 +9,7 @@
 #include <QTimer>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::api;
 using namespace velto::api::testing;
 using velto::fakes::StreamChunk;

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::api;
 using json = nlohmann::json;
 using namespace std::chrono_literals;

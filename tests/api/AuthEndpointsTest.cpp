@@ -38,7 +38,7 @@ TEST_F(ClientTest, SecondStepIsRaisedAndNothingIsStored) {
 }
 
 TEST_F(ClientTest, CompletionRules) {
-    const QString unexpected = velto::strings::text("core.api.error.unexpected_sign_in");
+    const QString unexpected = velto::core::strings::text("core.api.error.unexpected_sign_in");
     struct Case {
         LoginResponse response;
         const char* expect;  // "two-step", "two-step-no-passkey", "unexpected", "stored"

@@ -131,7 +131,7 @@ TEST_F(ClientTest, EmptySuccessAnswerReadsAsUnexpectedResponse) {
         FAIL();
     } catch (const APIError& error) {
         EXPECT_EQ(error.kind(), APIError::Kind::network);
-        EXPECT_EQ(error.text(), velto::CoreStrings::apiErrorUnexpectedResponse(QStringLiteral("state")));
+        EXPECT_EQ(error.text(), velto::core::CoreStrings::apiErrorUnexpectedResponse(QStringLiteral("state")));
         EXPECT_TRUE(error.text().contains(QLatin1String("state")));
     }
 }
@@ -198,10 +198,10 @@ TEST_F(ClientTest, FailureMappingTable) {
             EXPECT_EQ(e, *c.sso) << c.body;
         }
     }
-    EXPECT_EQ(APIError::server(500).localizedDescription(), velto::strings::text("core.api.error.server"));
-    EXPECT_EQ(APIError::notFound().localizedDescription(), velto::strings::text("core.api.error.not_found"));
-    EXPECT_EQ(APIError::unauthorized().localizedDescription(), velto::strings::text("core.api.error.session_expired"));
-    EXPECT_EQ(SingleSignOnRequired().localizedDescription(), velto::strings::text("core.account.error.sso_required"));
+    EXPECT_EQ(APIError::server(500).localizedDescription(), velto::core::strings::text("core.api.error.server"));
+    EXPECT_EQ(APIError::notFound().localizedDescription(), velto::core::strings::text("core.api.error.not_found"));
+    EXPECT_EQ(APIError::unauthorized().localizedDescription(), velto::core::strings::text("core.api.error.session_expired"));
+    EXPECT_EQ(SingleSignOnRequired().localizedDescription(), velto::core::strings::text("core.account.error.sso_required"));
 }
 
 // The development service's broken mode: every fault it answers with reads as a typed error (the

@@ -8,6 +8,7 @@
 #include "api/VeltoClient.h"
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::api;
 using namespace velto::api::testing;

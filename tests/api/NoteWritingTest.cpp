@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::api;
 using namespace velto::api::testing;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::app;
 using namespace velto::app::lifecycle;
 using Kind = recorder::RecorderState::Kind;

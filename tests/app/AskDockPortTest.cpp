@@ -17,6 +17,7 @@
 #include <qcoro/qcorotimer.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::ui::shell;
 using velto::app::wiring::StoreAskDock;
 

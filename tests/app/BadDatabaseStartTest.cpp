@@ -23,6 +23,7 @@
 #include <sqlite3.h>
 
 using namespace velto;
+using namespace velto::core;
 
 namespace {
 

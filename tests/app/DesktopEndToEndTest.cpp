@@ -41,6 +41,7 @@
 #include <unistd.h>
 
 using namespace velto;
+using namespace velto::core;
 using velto::test::atspi::Driver;
 using velto::test::atspi::Element;
 using velto::test::atspi::Match;

@@ -37,6 +37,7 @@
 #include <thread>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using Kind = recorder::RecorderState::Kind;
 using nlohmann::json;

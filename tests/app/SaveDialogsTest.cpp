@@ -40,8 +40,8 @@ protected:
 
 TEST_F(SaveDialogsTest, WhatTheDialogConfirmedNamesAPathOrWhyNot) {
     QFile(at(QStringLiteral("Documents/there.md"))).open(QIODevice::WriteOnly);
-    const QString noName = strings::appText("mac.export.save.no_name");
-    const QString notLocal = strings::appText("mac.export.save.not_local");
+    const QString noName = core::strings::appText("mac.export.save.no_name");
+    const QString notLocal = core::strings::appText("mac.export.save.not_local");
     const struct {
         QUrl file;
         QString path;     // relative to home
@@ -64,7 +64,7 @@ TEST_F(SaveDialogsTest, WhatTheDialogConfirmedNamesAPathOrWhyNot) {
         {QUrl(), {}, noName},
         {QUrl(QStringLiteral("smb://server/share/x.md")), {}, notLocal},
         {QUrl(QStringLiteral("Missing/x.md")), {},
-         strings::appFormat("mac.export.save.no_folder", {at(QStringLiteral("Documents/Missing"))})},
+         core::strings::appFormat("mac.export.save.no_folder", {at(QStringLiteral("Documents/Missing"))})},
     };
     for (const auto& c : cases) {
         const auto choice = SaveDialogs::resolve(c.file, shown(), QStringLiteral("md"));
@@ -110,7 +110,7 @@ TEST_F(SaveDialogsTest, AChoiceThatCannotBeUsedEndsWithItsReason) {
         std::rethrow_exception(outcome.error);
     } catch (const UnusableSaveChoice& e) {
         EXPECT_EQ(QString::fromStdString(e.what()),
-                  strings::appFormat("mac.export.save.no_folder", {at(QStringLiteral("Documents/Missing"))}));
+                  core::strings::appFormat("mac.export.save.no_folder", {at(QStringLiteral("Documents/Missing"))}));
     }
 }
 

@@ -68,6 +68,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using Kind = recorder::RecorderState::Kind;
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::app::wiring;
 
 namespace {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::ask;
 using namespace velto::ask::cards;
 using namespace std::chrono_literals;

@@ -8,6 +8,7 @@
 #include <QFile>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::ask;
 using namespace velto::ask::testing;
 

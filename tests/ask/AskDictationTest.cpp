@@ -304,7 +304,7 @@ TEST_F(DictationTest, DeniedMicrophoneIsThatSessionsProblemOnly) {
     EXPECT_FALSE(dictation->isListening());
     EXPECT_FALSE(dictation->isStarting());
     EXPECT_EQ(audio->starts, 0);
-    EXPECT_EQ(dictation->problemFor(a.uuid()), strings::text("mac.ask.dictation.error.denied"));
+    EXPECT_EQ(dictation->problemFor(a.uuid()), core::strings::text("mac.ask.dictation.error.denied"));
     EXPECT_EQ(dictation->problemFor(b.uuid()), std::nullopt);
     EXPECT_EQ(dictation->problemMessage(b.id()), QString());
     // The next press clears it before trying again.
@@ -331,7 +331,7 @@ TEST_F(DictationTest, CaptureFailureAndEngineFailureAreProblems) {
     engines->deviceError = std::make_exception_ptr(std::runtime_error("no recogniser"));
     press(b);
     ASSERT_TRUE(spinUntil([&] { return dictation->problemFor(b.uuid()).has_value(); }, 2000));
-    EXPECT_EQ(dictation->problemFor(b.uuid()), strings::text("mac.ask.dictation.error.could_not_start"));
+    EXPECT_EQ(dictation->problemFor(b.uuid()), core::strings::text("mac.ask.dictation.error.could_not_start"));
 }
 
 TEST_F(DictationTest, AStreamEndingWithAnErrorFailsTheRunAndKeepsTheDraft) {
@@ -342,7 +342,7 @@ TEST_F(DictationTest, AStreamEndingWithAnErrorFailsTheRunAndKeepsTheDraft) {
     ASSERT_TRUE(spinUntil([&] { return a.draft() == QStringLiteral("kept"); }, 2000));
     engine->stream->fail(std::make_exception_ptr(std::runtime_error("socket closed")));
     ASSERT_TRUE(spinUntil([&] { return !dictation->isListening(); }, 2000));
-    EXPECT_EQ(dictation->problemFor(a.uuid()), strings::text("mac.ask.dictation.error.stopped"));
+    EXPECT_EQ(dictation->problemFor(a.uuid()), core::strings::text("mac.ask.dictation.error.stopped"));
     EXPECT_EQ(a.draft(), QStringLiteral("kept"));
     EXPECT_EQ(audio->stops, 1);
 }

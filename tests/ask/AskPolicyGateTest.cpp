@@ -9,6 +9,7 @@
 #include "support/FakeClock.h"
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::ask;
 using namespace velto::ask::testing;
 

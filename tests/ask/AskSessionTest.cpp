@@ -5,6 +5,7 @@
 #include "core/Strings.h"
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::ask;
 using namespace velto::ask::testing;
 using Kind = AskSession::StateKind;

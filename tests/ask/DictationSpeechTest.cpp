@@ -87,7 +87,7 @@ TEST(DictationSpeech, SpokenWordsReachTheDraft) {
     EXPECT_TRUE(velto::test::spinUntil([&] { return released.expired(); }, 5000)) << "the stopped dictation is still held";
     // What still sleeps on the clock ends as the program's quit ends it: the guard over the
     // engine's last words (12 s from the stop) when the engine finished first.
-    endSleeps();
+    core::endSleeps();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::ask;
 using namespace velto::ask::pane;

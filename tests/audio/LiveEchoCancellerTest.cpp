@@ -223,8 +223,8 @@ struct MemoryWriter : MonoSampleWriter {
 }  // namespace
 
 TEST(LiveEchoCanceller, RawFileFollowsThePreferenceAndCarriesZerosWhenSilenced) {
-    velto::Preferences prefs;
-    velto::Preferences::setShared(&prefs);
+    velto::core::Preferences prefs;
+    velto::core::Preferences::setShared(&prefs);
     std::vector<float> raw;
     QString opened;
     auto opener = [&](const QString& path) {
@@ -249,13 +249,13 @@ TEST(LiveEchoCanceller, RawFileFollowsThePreferenceAndCarriesZerosWhenSilenced) 
     ASSERT_EQ(raw.size(), 640u);
     EXPECT_TRUE(std::equal(a.begin(), a.end(), raw.begin()));
     EXPECT_EQ(std::vector<float>(raw.begin() + 320, raw.end()), std::vector<float>(320, 0.0f));
-    velto::Preferences::setShared(nullptr);
+    velto::core::Preferences::setShared(nullptr);
 }
 
 TEST(LiveEchoCanceller, DefaultRawFileIsASixteenKilohertzM4a) {
-    velto::Preferences prefs;
+    velto::core::Preferences prefs;
     prefs.setValue("debug.keepRawMicrophone", true);
-    velto::Preferences::setShared(&prefs);
+    velto::core::Preferences::setShared(&prefs);
     QTemporaryDir dir;
     const QString path = dir.filePath("debug/1700000000-raw-microphone.m4a");
     {
@@ -264,7 +264,7 @@ TEST(LiveEchoCanceller, DefaultRawFileIsASixteenKilohertzM4a) {
         stage.acceptMicrophone(PcmBuffer::mono(whiteNoise(16000, 15, 0.1f), 16000), false);
         stage.flush();
     }
-    velto::Preferences::setShared(nullptr);
+    velto::core::Preferences::setShared(nullptr);
     const auto decoded = decodeAudioFile(path, 16000);
     EXPECT_NEAR(double(decoded.samples.size()), 16000.0, 1024.0);
     EXPECT_TRUE(rawMicrophoneLocation(1700000000).endsWith("/Recordings/debug/1700000000-raw-microphone.m4a"));

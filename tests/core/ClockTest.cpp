@@ -28,7 +28,7 @@ TEST(FakeClock, SleepersWakeInDeadlineOrder) {
 }
 
 TEST(SystemClock, BootTimeSleepWaits) {
-    auto& clock = velto::Clock::system();
+    auto& clock = velto::core::Clock::system();
     QElapsedTimer timer;
     timer.start();
     QCoro::waitFor(clock.sleepCountingSuspend(30ms));
@@ -44,14 +44,14 @@ namespace {
 struct Outcome {
     int passes = 0, unwound = 0, woke = 0;
 };
-QCoro::Task<> sleepLoop(velto::Clock* clock, bool countingSuspend, Outcome* outcome) {
+QCoro::Task<> sleepLoop(velto::core::Clock* clock, bool countingSuspend, Outcome* outcome) {
     try {
         for (;;) {
             if (countingSuspend) co_await clock->sleepCountingSuspend(1h);
             else co_await clock->sleep(1h);
             ++outcome->passes;
         }
-    } catch (const velto::SleepEnded&) {
+    } catch (const velto::core::SleepEnded&) {
         ++outcome->unwound;
         throw;
     }
@@ -60,18 +60,18 @@ QCoro::Task<> sleepLoop(velto::Clock* clock, bool countingSuspend, Outcome* outc
 QCoro::Task<> noteEnded(QCoro::Task<> task, bool* threw) {
     try {
         co_await std::move(task);
-    } catch (const velto::SleepEnded&) {
+    } catch (const velto::core::SleepEnded&) {
         *threw = true;
     }
 }
-QCoro::Task<> sleepOnce(velto::Clock* clock, std::chrono::milliseconds duration, int* woke) {
+QCoro::Task<> sleepOnce(velto::core::Clock* clock, std::chrono::milliseconds duration, int* woke) {
     co_await clock->sleep(duration);
     ++*woke;
 }
 }  // namespace
 
 TEST(SystemClock, TheQuitEndsTheSleepsPendingOnItsThread) {
-    auto* clock = &velto::Clock::system();
+    auto* clock = &velto::core::Clock::system();
     int mainWoke = 0;
     auto mainSleep = sleepOnce(clock, 150ms, &mainWoke);
     Outcome outcome;
@@ -84,8 +84,8 @@ TEST(SystemClock, TheQuitEndsTheSleepsPendingOnItsThread) {
         auto countingSuspend = sleepLoop(clock, true, &outcome);
         QTimer::singleShot(50, &loop, &QEventLoop::quit);
         loop.exec();
-        ended = velto::endSleeps();
-        endedAgain = velto::endSleeps();
+        ended = velto::core::endSleeps();
+        endedAgain = velto::core::endSleeps();
         finished = plain.isReady() && countingSuspend.isReady() && once.isReady();
         if (finished) noteEnded(std::move(plain), &threw);
     });

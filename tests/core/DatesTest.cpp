@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace velto::dates;
+using namespace velto::core::dates;
 
 TEST(Dates, InternetDateTimeParsing) {
     struct Case {

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 using namespace velto;
+using namespace velto::core;
 
 namespace {
 

@@ -9,7 +9,6 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(PENDING
-  core
 )
 
 set(declaration_pattern "^namespace[ \t]+(velto(::[A-Za-z_][A-Za-z0-9_]*)*)[ \t]*\\{")

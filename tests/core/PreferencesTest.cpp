@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-using velto::Preferences;
+using velto::core::Preferences;
 
 TEST(Preferences, KeepsTypesAcrossProcesses) {
     velto::test::TempDir dir;
@@ -81,9 +81,9 @@ TEST(Preferences, TheFileAndEveryFolderMadeForItAreTheOwnersAlone) {
     EXPECT_EQ(mode(path), 0600) << "rewritten, the file is made private again";
 
     // A meeting's recordings folder and the folder of all recordings, made together.
-    ASSERT_TRUE(velto::paths::makePrivateFolder(dir.file("support/Recordings/M1")));
+    ASSERT_TRUE(velto::core::paths::makePrivateFolder(dir.file("support/Recordings/M1")));
     for (const char* folder : {"support", "support/Recordings", "support/Recordings/M1"})
         EXPECT_EQ(mode(dir.file(folder)), 0700) << folder;
-    EXPECT_TRUE(velto::paths::makePrivateFolder(dir.file("support/Recordings/M1"))) << "an existing folder is fine";
+    EXPECT_TRUE(velto::core::paths::makePrivateFolder(dir.file("support/Recordings/M1"))) << "an existing folder is fine";
     ::umask(previous);
 }

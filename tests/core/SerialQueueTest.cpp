@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
-using velto::SerialQueue;
+using velto::core::SerialQueue;
 
 TEST(SerialQueue, RunsJobsInOrderOnOneThread) {
     SerialQueue queue(QStringLiteral("velto.test-queue"));

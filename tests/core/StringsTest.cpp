@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace velto::strings;
+using namespace velto::core::strings;
 
 TEST(Strings, LooksUpKeysAndFallsBackToTheKey) {
     EXPECT_TRUE(has("core.api.error.offline"));

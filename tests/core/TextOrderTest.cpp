@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-using velto::text::StandardOrder;
+using velto::core::text::StandardOrder;
 
 TEST(StandardOrder, SortsDigitRunsByValueUnderEveryLocale) {
     const QLocale locales[] = {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),

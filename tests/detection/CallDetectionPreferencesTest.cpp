@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::detection;
 using Source = CallDetectionPreferences::Source;
 using nlohmann::json;

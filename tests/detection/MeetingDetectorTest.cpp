@@ -19,6 +19,7 @@
 #include <thread>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::detection;
 using namespace std::chrono_literals;

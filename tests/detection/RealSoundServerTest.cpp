@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::detection;
 using namespace std::chrono_literals;
 

@@ -83,12 +83,12 @@ protected:
 
     QUuid addMeeting(const QString& owner_ = "U1", const QString& mode = "local", std::optional<QString> remote = std::nullopt,
                      bool completed = true, std::optional<QString> org = std::nullopt) {
-        const QUuid id = velto::ids::newUuid();
+        const QUuid id = velto::core::ids::newUuid();
         const QDateTime now = clock.now();
         database->queue().write([&](Database& db) {
             db.cached("INSERT INTO meetings (id, owner_user_id, title, started_at, ended_at, transcriber_id, created_at, "
                       "updated_at, completed_at, mode, remote_id, organization_id) VALUES (?, ?, 'T', ?, ?, 'whisper', ?, ?, ?, ?, ?, ?)")
-                .bind(velto::ids::upper(id), owner_, now, now, now, now, completed ? std::optional<QDateTime>(now) : std::nullopt,
+                .bind(velto::core::ids::upper(id), owner_, now, now, now, now, completed ? std::optional<QDateTime>(now) : std::nullopt,
                       mode, remote, org)
                 .execute();
         });
@@ -98,7 +98,7 @@ protected:
         database->queue().write([&](Database& db) {
             db.cached("INSERT INTO transcript_segments (id, meeting_id, start_seconds, end_seconds, text, channel, "
                       "speaker_corrected_at) VALUES (?, ?, 0, 1, 'hi', 'system', ?)")
-                .bind(velto::ids::newUpper(), velto::ids::upper(meeting),
+                .bind(velto::core::ids::newUpper(), velto::core::ids::upper(meeting),
                       corrected ? std::optional<QDateTime>(clock.now()) : std::nullopt)
                 .execute();
         });
@@ -107,13 +107,13 @@ protected:
         return database->queue().read([&](Database& db) {
             return db.fetchOne<RowState>("SELECT id, uploaded_at, updated_at, upload_attempts, next_upload_at, upload_error, report "
                                          "FROM meeting_diagnostics WHERE meeting_id = ?",
-                                         velto::ids::upper(meeting));
+                                         velto::core::ids::upper(meeting));
         });
     }
     void drain() { QCoro::waitFor(queue->uploadPendingDiagnostics()); }
     void markChanged(const QUuid& meeting) {
         const QDateTime now = clock.now();
-        database->queue().write([&](Database& db) { DiagnosticsQueue::markDiagnosticsChanged(db, velto::ids::upper(meeting), now); });
+        database->queue().write([&](Database& db) { DiagnosticsQueue::markDiagnosticsChanged(db, velto::core::ids::upper(meeting), now); });
     }
     static std::exception_ptr error(APIError e) { return std::make_exception_ptr(e); }
 
@@ -137,7 +137,7 @@ TEST_F(DiagnosticsQueueTest, StoringAgainKeepsTheRowIdAndClearsTheBackOff) {
     queue->keepDiagnostics(sampleReport(), meeting);
     const auto first = row(meeting);
     ASSERT_TRUE(first);
-    EXPECT_TRUE(velto::ids::parse(first->id));
+    EXPECT_TRUE(velto::core::ids::parse(first->id));
     EXPECT_EQ(first->id, first->id.toUpper());
     EXPECT_EQ(MeetingDiagnostics::fromJsonText(first->report), sampleReport());
 
@@ -178,7 +178,7 @@ TEST_F(DiagnosticsQueueTest, NonFiniteMeasurementsAreSanitisedBeforeStoring) {
 
 TEST_F(DiagnosticsQueueTest, AStoreThatFailsIsLogged) {
     velto::test::LogCapture log;
-    queue->keepDiagnostics(sampleReport(), velto::ids::newUuid());  // no such meeting: the foreign key refuses it
+    queue->keepDiagnostics(sampleReport(), velto::core::ids::newUuid());  // no such meeting: the foreign key refuses it
     EXPECT_TRUE(log.contains("Velto couldn't keep a meeting's diagnostics: "));
 }
 
@@ -195,7 +195,7 @@ TEST_F(DiagnosticsQueueTest, WhichMeetingsAreSent) {
     drain();
 
     std::map<QString, std::optional<QString>> byRow;
-    for (const auto& s : sent) byRow[velto::ids::upper(s.id)] = s.remote;
+    for (const auto& s : sent) byRow[velto::core::ids::upper(s.id)] = s.remote;
     EXPECT_EQ(byRow.size(), 3u);
     EXPECT_TRUE(byRow.count(row(local)->id));
     EXPECT_EQ(byRow[row(local)->id], std::nullopt);  // a local meeting goes without "meeting_id"
@@ -205,7 +205,7 @@ TEST_F(DiagnosticsQueueTest, WhichMeetingsAreSent) {
     EXPECT_EQ(row(local)->uploadedAt, row(local)->updatedAt);
 
     database->queue().write([&](Database& db) {
-        db.cached("UPDATE meetings SET remote_id = 'remote-8' WHERE id = ?").bind(velto::ids::upper(cloudWaiting)).execute();
+        db.cached("UPDATE meetings SET remote_id = 'remote-8' WHERE id = ?").bind(velto::core::ids::upper(cloudWaiting)).execute();
     });
     sent.clear();
     drain();
@@ -216,7 +216,7 @@ TEST_F(DiagnosticsQueueTest, WhichMeetingsAreSent) {
     sent.clear();
     drain();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(velto::ids::upper(sent[0].id), row(otherOrg)->id);
+    EXPECT_EQ(velto::core::ids::upper(sent[0].id), row(otherOrg)->id);
 }
 
 TEST_F(DiagnosticsQueueTest, FailuresStopOrBackOff) {
@@ -253,7 +253,7 @@ TEST_F(DiagnosticsQueueTest, FailuresStopOrBackOff) {
         // Done with this row either way.
         failures.clear();
         database->queue().write([&](Database& db) {
-            db.cached("DELETE FROM meetings WHERE id = ?").bind(velto::ids::upper(meeting)).execute();
+            db.cached("DELETE FROM meetings WHERE id = ?").bind(velto::core::ids::upper(meeting)).execute();
         });
     }
 }
@@ -270,7 +270,7 @@ TEST_F(DiagnosticsQueueTest, BackOffGrowsToAnHour) {
         const QDateTime failedAt = clock.now();
         const auto state = row(meeting);
         EXPECT_EQ(state->attempts, static_cast<int64_t>(i + 1));
-        EXPECT_EQ(*velto::dates::parseDatabaseDate(state->nextUploadAt->toStdString()), failedAt.addSecs(delays[i])) << i;
+        EXPECT_EQ(*velto::core::dates::parseDatabaseDate(state->nextUploadAt->toStdString()), failedAt.addSecs(delays[i])) << i;
 
         clock.advance(std::chrono::seconds(delays[i] - 1));
         sent.clear();
@@ -376,15 +376,15 @@ TEST_F(DiagnosticsQueueTest, UnreadableRowsAreSkippedAndLeftAlone) {
     for (const QUuid& m : {broken, badId, good}) queue->keepDiagnostics(sampleReport(), m);
     database->queue().write([&](Database& db) {
         db.cached("UPDATE meeting_diagnostics SET report = '{\"duration_seconds\": 1}' WHERE meeting_id = ?")
-            .bind(velto::ids::upper(broken))
+            .bind(velto::core::ids::upper(broken))
             .execute();
-        db.cached("UPDATE meeting_diagnostics SET id = 'not-a-uuid' WHERE meeting_id = ?").bind(velto::ids::upper(badId)).execute();
+        db.cached("UPDATE meeting_diagnostics SET id = 'not-a-uuid' WHERE meeting_id = ?").bind(velto::core::ids::upper(badId)).execute();
     });
     const auto before = row(broken);
     drain();
     drain();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(velto::ids::upper(sent[0].id), row(good)->id);
+    EXPECT_EQ(velto::core::ids::upper(sent[0].id), row(good)->id);
     const auto after = row(broken);
     EXPECT_EQ(after->attempts, before->attempts);
     EXPECT_EQ(after->uploadedAt, std::nullopt);

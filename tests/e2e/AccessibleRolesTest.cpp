@@ -7,6 +7,7 @@
 #include <optional>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::test::atspi;
 using velto::test::e2e::kDemoName;
 using velto::test::e2e::SignedInSession;

@@ -16,6 +16,7 @@
 #include <sys/mount.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::test::atspi;
 using velto::test::e2e::holds;
 using velto::test::e2e::kMicrophoneSentence;

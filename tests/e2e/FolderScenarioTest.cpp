@@ -31,6 +31,7 @@
 #include <qcoro/qcorotask.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::test::atspi;
 using velto::test::e2e::SignedInSession;

@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::test::atspi;
 using velto::test::e2e::kDemoName;
 using velto::test::e2e::holds;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::test::atspi;
 using velto::test::e2e::kDemoName;
 using velto::test::e2e::kMicrophoneSentence;

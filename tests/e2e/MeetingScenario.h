@@ -182,7 +182,7 @@ protected:
     // The stored meeting's page (its back button), which takes the live page's place once stored.
     static atspi::Match backButton() {
         atspi::Match back = atspi::Match::withRole(ATSPI_ROLE_PUSH_BUTTON);
-        const QString backTo = strings::format("mac.shell.back.accessibility", {QString()});
+        const QString backTo = core::strings::format("mac.shell.back.accessibility", {QString()});
         back.where = [backTo](const atspi::Seen& seen) { return seen.name.startsWith(backTo); };
         back.what = QStringLiteral("the stored meeting's page");
         return back;

@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::test::atspi;
 using velto::test::e2e::holds;
 using velto::test::e2e::kMicrophoneSentence;

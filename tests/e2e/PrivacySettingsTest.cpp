@@ -5,6 +5,7 @@
 #include "e2e/SignedInSession.h"
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::test::atspi;
 using velto::test::e2e::kDemoName;
 using velto::test::e2e::SignedInSession;

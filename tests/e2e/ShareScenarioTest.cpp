@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::test::atspi;
 using velto::test::e2e::kMicrophoneSentence;
 using velto::test::e2e::kSpeakerSentence;

@@ -31,7 +31,7 @@ inline const QString kRunApp = QStringLiteral(VELTO_SOURCE_DIR "/scripts/run-app
 inline const QString kDemoEmail = QStringLiteral("demo@velto.test");
 inline const QString kDemoName = QStringLiteral("Dana Demo");
 
-inline QString text(const char* key) { return strings::text(key); }
+inline QString text(const char* key) { return core::strings::text(key); }
 
 class SignedInSession : public ::testing::Test {
 protected:

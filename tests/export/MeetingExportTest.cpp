@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::exporting;
 namespace ME = velto::exporting::MeetingExport;

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::test;
 using velto::exporting::ExportScope;

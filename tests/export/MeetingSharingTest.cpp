@@ -15,6 +15,7 @@
 #include <utime.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::test;
 using namespace std::chrono_literals;

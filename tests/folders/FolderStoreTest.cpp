@@ -16,6 +16,7 @@
 #include <qcoro/qcorotimer.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::folders;
 using fakes::HttpRequest;

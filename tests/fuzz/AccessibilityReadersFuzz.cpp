@@ -14,6 +14,7 @@
 #include <set>
 
 using namespace velto;
+using namespace velto::core;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::initialize(argc, argv);

@@ -25,8 +25,8 @@ inline void initialize(int* argc, char*** argv) {
     // Warnings about bad input are expected by the thousand; keep the fuzzer's output readable.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
     app = new QCoreApplication(*argc, *argv);
-    static Preferences preferences;
-    Preferences::setShared(&preferences);
+    static core::Preferences preferences;
+    core::Preferences::setShared(&preferences);
 }
 
 // Runs the task on the event loop to its end; none when it threw.

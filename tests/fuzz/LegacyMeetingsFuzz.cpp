@@ -12,6 +12,7 @@
 #include <QUuid>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store;
 
 namespace {

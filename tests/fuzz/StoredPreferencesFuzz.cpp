@@ -12,6 +12,7 @@
 #include <set>
 
 using namespace velto;
+using namespace velto::core;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::initialize(argc, argv);

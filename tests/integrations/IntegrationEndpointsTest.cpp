@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::integrations;
 using api::APIError;
 using api::testing::HttpRequest;

@@ -11,6 +11,7 @@
 #include <QTest>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::test;
 using fakes::HttpRequest;

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::test;
 using namespace std::chrono_literals;

@@ -16,7 +16,7 @@ TEST(PermissionCenterOnThisDesktop, AMeetingStartsWithTheFlagOffAndTheMonitorTur
     auto& accessibility = velto::platform::accessibility::AtspiAccessibility::shared();
     ASSERT_TRUE(accessibility.setEnabled(false));
     velto::platform::system::LinuxPermissionProbes probes;
-    velto::Preferences defaults;
+    velto::core::Preferences defaults;
     velto::test::FakeClock clock;
     PermissionCenter center(probes, defaults, clock);
     EXPECT_EQ(center.accessibility(), Status::granted) << "the flag is off at rest";

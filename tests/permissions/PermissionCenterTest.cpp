@@ -22,7 +22,7 @@ protected:
     std::unique_ptr<PermissionCenter> make() { return std::make_unique<PermissionCenter>(probes, defaults, clock); }
 
     velto::platform::system::FakePermissionProbes probes;
-    velto::Preferences defaults;  // in memory
+    velto::core::Preferences defaults;  // in memory
     velto::test::FakeClock clock;
 };
 

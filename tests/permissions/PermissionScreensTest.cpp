@@ -37,7 +37,7 @@ protected:
     }
 
     velto::platform::system::FakePermissionProbes probes;
-    velto::Preferences defaults;
+    velto::core::Preferences defaults;
     velto::test::FakeClock clock;
     VeltoPalette light{velto::ui::kit::Appearance::light};
     VeltoPalette dark{velto::ui::kit::Appearance::dark};

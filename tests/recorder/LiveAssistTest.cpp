@@ -4,6 +4,7 @@
 #include "core/Strings.h"
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::recorder;
 using namespace velto::recorder::testing;

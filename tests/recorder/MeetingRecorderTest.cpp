@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::recorder;
 using namespace velto::recorder::testing;

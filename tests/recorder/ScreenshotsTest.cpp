@@ -10,6 +10,7 @@
 #include <QTimeZone>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::recorder;
 using namespace velto::recorder::testing;
 namespace shots = velto::recorder::MeetingScreenshots;

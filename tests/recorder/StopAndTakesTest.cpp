@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::recorder;
 using namespace velto::recorder::testing;

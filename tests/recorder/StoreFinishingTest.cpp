@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::recorder;
 using namespace velto::recorder::testing;
 using platform::audio::FakeSoundServer;

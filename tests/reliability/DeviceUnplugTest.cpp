@@ -16,6 +16,7 @@
 #include <iostream>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::reliability;
 using Kind = recorder::RecorderState::Kind;
 

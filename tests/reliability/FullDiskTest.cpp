@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::reliability;
 using Kind = recorder::RecorderState::Kind;
 

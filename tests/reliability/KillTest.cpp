@@ -33,6 +33,7 @@
 #include <unistd.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::reliability;
 using Kind = recorder::RecorderState::Kind;
 

@@ -87,7 +87,7 @@ private:
 };
 
 // The graph's options with the paced recogniser in place of the built-in one.
-inline app::wiring::VeltoApp::Options pacedGraphOptions(const GraphPlace& place, Preferences& preferences) {
+inline app::wiring::VeltoApp::Options pacedGraphOptions(const GraphPlace& place, core::Preferences& preferences) {
     auto options = graphOptions(place, preferences);
     options.engines = [](recorder::TranscriptionEngines& device) { return std::make_shared<PacedEngines>(device); };
     return options;

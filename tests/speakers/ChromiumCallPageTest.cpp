@@ -16,6 +16,7 @@
 #include <thread>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::speakers;
 using namespace velto::speakers::readers;

@@ -19,7 +19,7 @@ inline std::unique_ptr<platform::accessibility::FakeAccessibility> loadFixture(c
 
 struct ReaderEnv {
     velto::test::FakeClock clock;
-    Preferences preferences;  // in memory
+    core::Preferences preferences;  // in memory
     void advance(double seconds) {
         clock.advance(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds)));
     }

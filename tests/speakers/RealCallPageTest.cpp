@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::speakers;
 using namespace velto::speakers::readers;

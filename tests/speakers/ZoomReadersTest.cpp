@@ -175,7 +175,7 @@ TEST(ZoomWebReader, SameNamedTilesMergeAndNamelessTilesAreDropped) {
 TEST(ZoomWebReader, WritesANewlyLearnedMarkerOnce) {
     ZoomWeb z;
     int writes = 0;
-    QObject::connect(&z.preferences, &velto::Preferences::changed, [&](const QString& key) {
+    QObject::connect(&z.preferences, &velto::core::Preferences::changed, [&](const QString& key) {
         if (key == QLatin1String(ZoomWebReader::kMarkerKey)) ++writes;
     });
     z.look();

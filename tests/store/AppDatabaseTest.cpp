@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store;
 using velto::test::RawSqlite;
 using Rows = std::vector<std::vector<std::string>>;

@@ -6,6 +6,7 @@
 #include "api/VeltoClient.h"
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using velto::api::testing::HttpResponse;
 using Outcome = store::MeetingService::RequestOutcome;

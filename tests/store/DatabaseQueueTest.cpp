@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store;
 
 namespace {

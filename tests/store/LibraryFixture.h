@@ -136,7 +136,7 @@ class LibraryTest : public ::testing::Test {
 protected:
     TempDir temp;
     FakeClock clock;
-    Preferences preferences;
+    core::Preferences preferences;
     std::shared_ptr<store::AppDatabase> db = store::AppDatabase::open(temp.file("velto.sqlite"));
     std::shared_ptr<FakeMeetingService> service = std::make_shared<FakeMeetingService>();
     std::unique_ptr<store::MeetingLibrary> library = makeLibrary();
@@ -147,11 +147,11 @@ protected:
         return l;
     }
 
-    static QDateTime at(const char* text) { return *dates::parseDatabaseDate(text); }
+    static QDateTime at(const char* text) { return *core::dates::parseDatabaseDate(text); }
 
     store::model::StoredMeeting meeting(const char* title = "Planning", const char* start = "2025-03-04 09:00:00.000") {
         store::model::StoredMeeting m;
-        m.id = ids::newUuid();
+        m.id = core::ids::newUuid();
         if (title) m.title = QString::fromUtf8(title);
         m.startedAt = m.endedAt = at(start);
         m.transcriberId = "whisper";
@@ -160,7 +160,7 @@ protected:
 
     static store::model::TranscriptSegment line(const char* text, double start = 0, store::model::AudioChannel channel = store::model::AudioChannel::system) {
         store::model::TranscriptSegment s;
-        s.id = ids::newUuid();
+        s.id = core::ids::newUuid();
         s.start = start;
         s.end = start + 1;
         s.text = QString::fromUtf8(text);
@@ -190,7 +190,7 @@ protected:
     }
 
     // Delivers queued results until the condition holds (or five seconds pass).
-    static bool pumpUntil(const std::function<bool()>& done) { return waitForEvents(done, 5000); }
+    static bool pumpUntil(const std::function<bool()>& done) { return core::waitForEvents(done, 5000); }
     // Lets every pending database job and delivery run.
     void settle() {
         for (int i = 0; i < 3; ++i) {

@@ -8,6 +8,7 @@
 #include <QFile>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::store;
 using velto::test::LibraryTest;

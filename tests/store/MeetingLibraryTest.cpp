@@ -9,6 +9,7 @@
 #include <QUrl>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::store;
 using velto::test::LibraryTest;

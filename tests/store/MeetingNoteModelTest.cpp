@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using K = MeetingNote::Kind;
 using json = nlohmann::json;

@@ -3,6 +3,7 @@
 #include "store/LibraryFixture.h"
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::test;
 using store::MeetingLibrary;

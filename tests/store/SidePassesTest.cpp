@@ -2,6 +2,7 @@
 #include "store/LibraryFixture.h"
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::test;
 using Outcome = store::MeetingService::RequestOutcome;

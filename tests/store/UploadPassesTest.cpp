@@ -4,6 +4,7 @@
 #include "store/LibraryFixture.h"
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::test;
 using Pass = store::MeetingLibrary::QueuePass;

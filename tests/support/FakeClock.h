@@ -11,7 +11,7 @@
 
 namespace velto::test {
 
-class FakeClock final : public Clock {
+class FakeClock final : public core::Clock {
 public:
     explicit FakeClock(QDateTime start = QDateTime::fromMSecsSinceEpoch(1741079700000, Qt::UTC));
 

@@ -61,7 +61,7 @@ struct GraphPlace {
 
 // The graph's options as the application has them, minus the parts that watch the desktop; a test
 // sets what else it needs before making the graph.
-inline app::wiring::VeltoApp::Options graphOptions(const GraphPlace& place, Preferences& preferences, bool uploadPasses = false) {
+inline app::wiring::VeltoApp::Options graphOptions(const GraphPlace& place, core::Preferences& preferences, bool uploadPasses = false) {
     app::wiring::VeltoApp::Options options;
     options.baseUrl = place.service;
     options.tokens = std::make_shared<api::InMemoryTokenStore>(api::SessionTokens{place.accessToken, place.refreshToken});
@@ -85,7 +85,7 @@ inline std::unique_ptr<app::wiring::VeltoApp> makeGraph(app::wiring::VeltoApp::O
     return graph;
 }
 
-inline std::unique_ptr<app::wiring::VeltoApp> makeGraph(const GraphPlace& place, Preferences& preferences, bool uploadPasses = false) {
+inline std::unique_ptr<app::wiring::VeltoApp> makeGraph(const GraphPlace& place, core::Preferences& preferences, bool uploadPasses = false) {
     return makeGraph(graphOptions(place, preferences, uploadPasses));
 }
 
@@ -96,8 +96,8 @@ inline bool startSignedIn(app::wiring::VeltoApp& graph, int timeoutMs) {
 }
 
 // Every meeting keeps its audio; the recorder reads the process's preference store.
-inline void keepAudioOfEveryMeeting(Preferences& preferences) {
-    Preferences::setShared(&preferences);
+inline void keepAudioOfEveryMeeting(core::Preferences& preferences) {
+    core::Preferences::setShared(&preferences);
     preferences.setValue("recording.audioInEveryMeeting", true);
 }
 

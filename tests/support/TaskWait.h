@@ -26,10 +26,10 @@
 namespace velto::test {
 
 // Handles events until `done` holds or `timeoutMs` passed; returns done().
-inline bool spinUntil(const std::function<bool()>& done, int timeoutMs) { return waitForEvents(done, timeoutMs); }
+inline bool spinUntil(const std::function<bool()>& done, int timeoutMs) { return core::waitForEvents(done, timeoutMs); }
 
 // Handles events for `ms` milliseconds.
-inline void spinFor(int ms) { handleEventsFor(ms); }
+inline void spinFor(int ms) { core::handleEventsFor(ms); }
 
 // How a task ended: its value (true for a task without one) or what it threw; neither while it
 // still runs.

@@ -49,12 +49,12 @@ protected:
     void sync(const std::string& theirSpeaker = "spk_1") {
         write([&](store::Database& d) {
             d.execute("UPDATE meetings SET mode = 'cloud', remote_id = 'mtg_1', synced_at = updated_at WHERE id = ?",
-                      ids::upper(m.id));
+                      core::ids::upper(m.id));
         });
         nlohmann::json lines = nlohmann::json::array();
         int n = 0;
         for (const auto* s : {&mine, &theirs, &theirsAgain}) {
-            nlohmann::json l{{"id", "l" + std::to_string(++n)}, {"client_id", ids::upper(s->id).toStdString()}};
+            nlohmann::json l{{"id", "l" + std::to_string(++n)}, {"client_id", core::ids::upper(s->id).toStdString()}};
             if (n == 1) l["speaker_id"] = "spk_me";
             else if (!theirSpeaker.empty()) l["speaker_id"] = theirSpeaker;
             lines.push_back(l);
@@ -78,7 +78,7 @@ protected:
         return out;
     }
     std::string segment(const TranscriptSegment& s, const char* column) {
-        return scalar(std::string("SELECT ") + column + " FROM transcript_segments WHERE id = '" + ids::upper(s.id).toStdString() + "'");
+        return scalar(std::string("SELECT ") + column + " FROM transcript_segments WHERE id = '" + core::ids::upper(s.id).toStdString() + "'");
     }
     std::string speakerRows() {
         return scalar("SELECT group_concat(client_id || ':' || name || ':' || IFNULL(person_id, '-'), ' ') FROM "
@@ -299,7 +299,7 @@ TEST_F(CorrectionsTest, APassageGoesToAPersonWithOneServiceSpeakerAndStopsAtTheF
     EXPECT_EQ(segment(theirsAgain, "speaker_corrected_at"), "NULL");
 
     // All lines on the service: one speaker for the person, every line patched, one time for all.
-    fake().state["workspace_meetings"][0]["segments"][1]["client_id"] = ids::upper(theirs.id).toStdString();
+    fake().state["workspace_meetings"][0]["segments"][1]["client_id"] = core::ids::upper(theirs.id).toStdString();
     fake().http().clearRequests();
     waitOrThrow(corrections.reassignPassageSpeaker(SpeakerChoice::speaker(QStringLiteral("s1")), {mine, theirs, theirsAgain}, m));
     EXPECT_EQ(calls(), (std::vector<std::string>{"GET meetings/mtg_1/segments", "GET meetings/mtg_1",

@@ -13,7 +13,7 @@ using velto::transcription::Glossary;
 using velto::transcription::GlossaryFetch;
 using velto::transcription::GlossaryTerm;
 using velto::transcription::MeetingLanguage;
-using velto::Preferences;
+using velto::core::Preferences;
 using velto::transcription::TranscriptionModel;
 
 namespace {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::transcription;
 using fakes::HttpResponse;
 

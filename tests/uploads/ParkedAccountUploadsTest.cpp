@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::uploads;
 using namespace std::chrono_literals;

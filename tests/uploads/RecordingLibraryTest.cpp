@@ -28,6 +28,7 @@ using namespace std::chrono_literals;
 using velto::api::APIError;
 using velto::api::RecordingTrack;
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::uploads;
 using velto::test::waitOrThrow;

@@ -51,7 +51,7 @@ void AskLiveSectionSample::setConversation(bool on) {
     conversation_ = on;
     if (on && meeting_->meetingId())
         store_->meetingSessionFromChat(*meeting_->meetingId(), sampleChat(),
-                                       strings::text("mac.shell.ask.context.this_live_meeting"));
+                                       core::strings::text("mac.shell.ask.context.this_live_meeting"));
 }
 
 void AskLiveSectionSample::omitScreen(AskLiveSectionModel* section) {

@@ -25,7 +25,7 @@ const QString kLiveId = QStringLiteral("remote-42");
 
 // A sample's own objects.
 struct AskPaneSample::Kit {
-    Preferences preferences;
+    core::Preferences preferences;
     AskPreviewService service;
     api::VeltoClient client{service.rootUrl(), std::make_shared<api::InMemoryTokenStore>(service.tokens()),
                             api::VeltoClient::sharedSession(), nullptr, QStringLiteral("en")};
@@ -108,7 +108,7 @@ velto::ask::AskSession* AskPaneSample::session() const { return kit_->store.exis
 
 void AskPaneSample::askAndHold(const QString& question) {
     Kit& s = *kit_;
-    auto* session = s.store.meetingSession(s.meetingId, strings::text("mac.shell.ask.context.this_live_meeting"));
+    auto* session = s.store.meetingSession(s.meetingId, core::strings::text("mac.shell.ask.context.this_live_meeting"));
     emit changed();
     QPointer<AskPaneSample> self(this);
     session->send(question, s.client, kLiveId, api::AskMeetingContext{kLiveId, api::AskMeetingContext::Intent::summary},

@@ -24,7 +24,7 @@ api::MeetingShareLink sampleLink(const char* id, api::MeetingShareLink::Scope sc
 QCoro::Task<std::vector<api::MeetingShareLink>> ScriptedShareLinks::shareLinks(QString meetingId) {
     using Scope = api::MeetingShareLink::Scope;
     if (meetingId == u"loading") {
-        auto waiting = Clock::system().sleep(std::chrono::hours(24));
+        auto waiting = core::Clock::system().sleep(std::chrono::hours(24));
         co_await waiting;
     }
     if (meetingId == u"failure") throw api::APIError::network(QStringLiteral("The service could not be reached."));

@@ -89,7 +89,7 @@ void addStoredMeetings(store::AppDatabase& database) {
                         {"Idea for the offsite", "2026-12-10 08:15:00.000", "quick_thought", nullptr}};
     database.queue().write([&](store::Database& d) {
         for (const Row& r : rows) {
-            const QString id = ids::newUpper();
+            const QString id = core::ids::newUpper();
             const QString at = QString::fromUtf8(r.at);
             d.execute("INSERT INTO meetings (id, owner_user_id, title, started_at, ended_at, transcriber_id, created_at, "
                       "updated_at, completed_at, kind, organization_id) VALUES (?, 'usr_demo', ?, ?, ?, 'w', ?, ?, ?, ?, 'org_demo')",
@@ -97,7 +97,7 @@ void addStoredMeetings(store::AppDatabase& database) {
             if (r.line)
                 d.execute("INSERT INTO transcript_segments (id, meeting_id, start_seconds, end_seconds, text, channel) "
                           "VALUES (?, ?, 1, 2, ?, 'system')",
-                          ids::newUpper(), id, QString::fromUtf8(r.line));
+                          core::ids::newUpper(), id, QString::fromUtf8(r.line));
         }
     });
 }

@@ -23,12 +23,12 @@ const QDateTime sampleNow = QDateTime(QDate(2026, 12, 16), QTime(9, 30), QTimeZo
 namespace sample {
 
 // Wall time stands still at the sample's moment; waits are real.
-class SampleClock final : public Clock {
+class SampleClock final : public core::Clock {
 public:
     [[nodiscard]] QDateTime now() const override { return sampleNow; }
-    [[nodiscard]] std::chrono::nanoseconds monotonic() const override { return Clock::system().monotonic(); }
-    [[nodiscard]] std::chrono::nanoseconds bootTime() const override { return Clock::system().bootTime(); }
-    QCoro::Task<> sleep(std::chrono::milliseconds duration) override { return Clock::system().sleep(duration); }
+    [[nodiscard]] std::chrono::nanoseconds monotonic() const override { return core::Clock::system().monotonic(); }
+    [[nodiscard]] std::chrono::nanoseconds bootTime() const override { return core::Clock::system().bootTime(); }
+    QCoro::Task<> sleep(std::chrono::milliseconds duration) override { return core::Clock::system().sleep(duration); }
     QCoro::Task<> sleepCountingSuspend(std::chrono::milliseconds duration) override { return sleep(duration); }
 };
 
@@ -47,7 +47,7 @@ nlohmann::json seedFolder(const nlohmann::json& folders, const char* id) {
     return nlohmann::json::object();
 }
 
-std::unique_ptr<Clock> clock() { return std::make_unique<SampleClock>(); }
+std::unique_ptr<core::Clock> clock() { return std::make_unique<SampleClock>(); }
 
 }  // namespace sample
 
@@ -92,7 +92,7 @@ namespace sample {
 
 Backing::Backing(bool online) {
     clock = sample::clock();
-    preferences = std::make_unique<Preferences>();
+    preferences = std::make_unique<core::Preferences>();
     database = store::AppDatabase::open(dir.filePath(QStringLiteral("sample.sqlite")));
     library = std::make_unique<store::MeetingLibrary>(database, nullptr, preferences.get());
     library->setOwnerId(QStringLiteral("usr_demo"));

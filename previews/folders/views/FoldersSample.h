@@ -11,7 +11,9 @@
 #include <qqmlintegration.h>
 
 namespace velto {
+namespace core {
 class Preferences;
+}
 namespace store {
 class AppDatabase;
 class MeetingLibrary;
@@ -31,7 +33,7 @@ namespace velto::folders::views {
 namespace sample {
 nlohmann::json seedFolders();
 nlohmann::json seedFolder(const nlohmann::json& folders, const char* id);
-std::unique_ptr<Clock> clock();
+std::unique_ptr<core::Clock> clock();
 
 // What the samples stand on: the still clock, a library on a database in a temporary folder,
 // signed in as the demo user, a folder store whose client points at a closed loopback port, a
@@ -43,8 +45,8 @@ struct Backing {
     FolderViewServices services() const;
 
     QTemporaryDir dir;
-    std::unique_ptr<Clock> clock;
-    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<core::Clock> clock;
+    std::unique_ptr<core::Preferences> preferences;
     std::shared_ptr<store::AppDatabase> database;
     std::unique_ptr<store::MeetingLibrary> library;
     platform::network::FakeNetworkPathMonitor* monitor = nullptr;

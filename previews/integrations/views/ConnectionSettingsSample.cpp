@@ -9,11 +9,11 @@ using nlohmann::json;
 namespace {
 
 // Time that never waits: every lookup of the samples searches at once.
-class InstantClock final : public Clock {
+class InstantClock final : public core::Clock {
 public:
-    [[nodiscard]] QDateTime now() const override { return Clock::system().now(); }
-    [[nodiscard]] std::chrono::nanoseconds monotonic() const override { return Clock::system().monotonic(); }
-    [[nodiscard]] std::chrono::nanoseconds bootTime() const override { return Clock::system().bootTime(); }
+    [[nodiscard]] QDateTime now() const override { return core::Clock::system().now(); }
+    [[nodiscard]] std::chrono::nanoseconds monotonic() const override { return core::Clock::system().monotonic(); }
+    [[nodiscard]] std::chrono::nanoseconds bootTime() const override { return core::Clock::system().bootTime(); }
     QCoro::Task<> sleep(std::chrono::milliseconds) override { co_return; }
     QCoro::Task<> sleepCountingSuspend(std::chrono::milliseconds) override { co_return; }
 };
@@ -63,7 +63,7 @@ IntegrationSettingsDefinition definitionOfTheSample() {
 
 IntegrationSettingsDefinition sampleSettingsDefinition() { return definitionOfTheSample(); }
 
-Clock& instantClock() {
+core::Clock& instantClock() {
     static InstantClock clock;
     return clock;
 }
@@ -133,7 +133,7 @@ QCoro::Task<std::optional<IntegrationOptionsPage>> ConnectionSettingsSample::ans
     emit countsChanged();
     if (hangs) {
         // The page of a loading sample never comes.
-        auto waiting = Clock::system().sleep(std::chrono::hours(24));
+        auto waiting = core::Clock::system().sleep(std::chrono::hours(24));
         co_await waiting;
         co_return std::nullopt;
     }

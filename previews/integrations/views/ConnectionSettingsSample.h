@@ -18,7 +18,7 @@ namespace velto::integrations::views {
 
 // The samples' settings form (two groups; see below) and a clock that never waits.
 IntegrationSettingsDefinition sampleSettingsDefinition();
-Clock& instantClock();
+core::Clock& instantClock();
 
 class ConnectionSettingsSample : public QObject {
     Q_OBJECT
@@ -68,7 +68,7 @@ private:
     QString only_;
     bool editable_ = true;
     bool saveFails_ = false;
-    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<core::Clock> clock_;
     velto::integrations::views::ConnectionSettingsModel::Service service_;
     [[nodiscard]] const velto::integrations::views::ConnectionSettingsModel::Service& service() const { return service_; }
     IntegrationInfo::Connection connection_;

@@ -69,7 +69,7 @@ IntegrationsSample::IntegrationsSample(QObject* parent) : QObject(parent) {
         .remindersBlocked = [this] { return setup_ == QLatin1String("connected"); },
         .calendarProblem = [] { return QString(); },
         .nextMeetingText = [] {
-            return AppStrings::settingsIntegrationsNextMeeting(QStringLiteral("Design review"), QStringLiteral("25 minutes"));
+            return core::AppStrings::settingsIntegrationsNextMeeting(QStringLiteral("Design review"), QStringLiteral("25 minutes"));
         },
         .canOpenNotificationSettings = [] { return true; },
         .openNotificationSettings = [] {},

@@ -132,7 +132,7 @@ void SendToIntegrationSample::rebuild() {
     const auto content = content_ == QLatin1String("text")
                              ? SendToIntegrationModel::Content::text(QStringLiteral("Notes from today: ship on Friday."))
                              : SendToIntegrationModel::Content::recap(QStringLiteral("wmt_1"));
-    model_ = new SendToIntegrationModel(*ports_, content, Clock::system(), std::move(hooks), this);
+    model_ = new SendToIntegrationModel(*ports_, content, core::Clock::system(), std::move(hooks), this);
     connect(model_.data(), &SendToIntegrationModel::changed, this, &SendToIntegrationSample::countsChanged);
     if (setup_ == QLatin1String("pending") || setup_ == QLatin1String("sent") || setup_ == QLatin1String("failed")) model_->send();
     emit modelChanged();

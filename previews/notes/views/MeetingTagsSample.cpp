@@ -16,12 +16,12 @@ MeetingTagsSample::~MeetingTagsSample() = default;
 // Built on first use, from the properties as they stand then.
 MeetingTagsModel* MeetingTagsSample::model() {
     if (model_) return model_.get();
-    preferences_ = std::make_unique<Preferences>();
+    preferences_ = std::make_unique<core::Preferences>();
     database_ = store::AppDatabase::open(dir_.filePath(QStringLiteral("sample.sqlite")));
     library_ = std::make_unique<store::MeetingLibrary>(database_, nullptr, preferences_.get());
     library_->setOwnerId(QStringLiteral("sample-user"));
     StoredMeeting meeting;
-    meeting.id = ids::newUuid();
+    meeting.id = core::ids::newUuid();
     meeting.title = QStringLiteral("Planning");
     meeting.startedAt = meeting.endedAt = QDateTime::currentDateTimeUtc();
     meeting.transcriberId = QStringLiteral("whisper");

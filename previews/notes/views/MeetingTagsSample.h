@@ -11,7 +11,9 @@
 #include <qqmlintegration.h>
 
 namespace velto {
+namespace core {
 class Preferences;
+}
 namespace store {
 class AppDatabase;
 }
@@ -45,7 +47,7 @@ private:
     QString writerProblem_;
     bool emptyTopics_ = false;
     QTemporaryDir dir_;
-    std::unique_ptr<Preferences> preferences_;
+    std::unique_ptr<core::Preferences> preferences_;
     std::shared_ptr<store::AppDatabase> database_;
     std::unique_ptr<store::MeetingLibrary> library_;
     std::unique_ptr<ScriptedTagNoteWriter> writer_;

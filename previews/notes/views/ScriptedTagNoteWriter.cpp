@@ -9,7 +9,7 @@ namespace velto::notes::views {
 using store::model::StoredMeeting;
 
 QCoro::Task<std::vector<api::MeetingTag>> ScriptedTagNoteWriter::suggestTags(StoredMeeting meeting) {
-    if (!suggest_) throw std::runtime_error(strings::text("mac.notes_writer.tags_failed").toStdString());
+    if (!suggest_) throw std::runtime_error(core::strings::text("mac.notes_writer.tags_failed").toStdString());
     auto tags = co_await suggest_(meeting);
     problems_.erase(meeting.id);
     raiseRevision();

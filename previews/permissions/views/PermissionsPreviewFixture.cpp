@@ -7,7 +7,7 @@ namespace velto::permissions::views {
 using platform::system::ProbeStatus;
 
 PermissionsFixture::PermissionsFixture(QObject* parent) : QObject(parent) {
-    center_ = std::make_unique<PermissionCenter>(probes_, defaults_, Clock::system());
+    center_ = std::make_unique<PermissionCenter>(probes_, defaults_, core::Clock::system());
     PermissionsEnvironment::shared().setCenter(center_.get());
 }
 

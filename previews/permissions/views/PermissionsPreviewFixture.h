@@ -39,7 +39,7 @@ signals:
 
 private:
     platform::system::FakePermissionProbes probes_;
-    Preferences defaults_;
+    core::Preferences defaults_;
     std::unique_ptr<PermissionCenter> center_;
     QString state_;
 };

@@ -50,7 +50,7 @@ public:
 
 StoredMeeting sampleMeeting(const char* title, const QDateTime& start, int minutes, MeetingKind kind = MeetingKind::meeting) {
     StoredMeeting m;
-    m.id = ids::newUuid();
+    m.id = core::ids::newUuid();
     if (title) m.title = QString::fromUtf8(title);
     m.startedAt = start;
     m.endedAt = start.addSecs(minutes * 60);
@@ -118,7 +118,7 @@ int HomeSample::opened() const { return router_ ? router_->depth() : 0; }
 // Built on first use, from the properties as they stand then.
 HomeModel* HomeSample::model() {
     if (model_) return model_.get();
-    preferences_ = std::make_unique<Preferences>();
+    preferences_ = std::make_unique<core::Preferences>();
     database_ = store::AppDatabase::open(dir_.filePath(QStringLiteral("sample.sqlite")));
     library_ = std::make_unique<store::MeetingLibrary>(database_, nullptr, preferences_.get());
     library_->setOwnerId(QStringLiteral("usr_demo"));

@@ -12,7 +12,9 @@
 #include <qqmlintegration.h>
 
 namespace velto {
+namespace core {
 class Preferences;
+}
 namespace store {
 class AppDatabase;
 }
@@ -67,7 +69,7 @@ private:
     QString list_;
     int settingsRequests_ = 0;
     QTemporaryDir dir_;
-    std::unique_ptr<Preferences> preferences_;
+    std::unique_ptr<core::Preferences> preferences_;
     std::shared_ptr<store::AppDatabase> database_;
     std::unique_ptr<store::MeetingLibrary> library_;
     std::unique_ptr<QTcpServer> silent_;

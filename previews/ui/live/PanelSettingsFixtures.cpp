@@ -7,7 +7,7 @@
 
 VELTO_QML_FIXTURES(livePanelSettingsFixtures) {
     using namespace velto;
-    static auto* preferences = new Preferences;
+    static auto* preferences = new core::Preferences;
     static auto* layout = [] {
         auto* made = new ui::live::LivePanelLayout(*preferences);
         made->setCorner(ui::live::PanelCorner::bottomLeft);

@@ -16,13 +16,13 @@ class TemplatesSample;
 
 namespace velto::ui::settings {
 
-class PreviewClock : public QObject, public Clock {
+class PreviewClock : public QObject, public core::Clock {
     Q_OBJECT
 public:
     using QObject::QObject;
     QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
-    std::chrono::nanoseconds monotonic() const override { return Clock::system().monotonic(); }
-    std::chrono::nanoseconds bootTime() const override { return Clock::system().bootTime(); }
+    std::chrono::nanoseconds monotonic() const override { return core::Clock::system().monotonic(); }
+    std::chrono::nanoseconds bootTime() const override { return core::Clock::system().bootTime(); }
     QCoro::Task<> sleep(std::chrono::milliseconds duration) override;
     QCoro::Task<> sleepCountingSuspend(std::chrono::milliseconds duration) override { return sleep(duration); }
     // Ends every held pause.

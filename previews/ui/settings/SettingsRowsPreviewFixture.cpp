@@ -63,7 +63,7 @@ SettingsRowsFixture::SettingsRowsFixture(QObject* parent)
                                                  api::VeltoClient::sharedSession(), nullptr, QStringLiteral("en"));
     assist_ = std::make_unique<accounts::AssistSettings>(*client_, &defaults_);
     probes_.screenCapture = true;
-    permissions_ = std::make_unique<permissions::PermissionCenter>(probes_, defaults_, Clock::system());
+    permissions_ = std::make_unique<permissions::PermissionCenter>(probes_, defaults_, core::Clock::system());
     callDetection_ = std::make_unique<detection::CallDetectionPreferences>(defaults_);
     signIn(QStringLiteral("usr_preview"));
 }

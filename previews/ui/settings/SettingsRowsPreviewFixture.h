@@ -87,7 +87,7 @@ private:
     void readAccountAgain();
 
     platform::loginitem::FakeLoginItemService service_;
-    Preferences defaults_;
+    core::Preferences defaults_;
     std::unique_ptr<api::VeltoClient> client_;
     std::unique_ptr<accounts::AssistSettings> assist_;
     platform::system::FakePermissionProbes probes_;

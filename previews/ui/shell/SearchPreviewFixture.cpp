@@ -4,7 +4,7 @@ namespace velto::ui::shell {
 
 namespace {
 // Time that passes at once: every pause ends as soon as it starts.
-class SearchInstantClock final : public Clock {
+class SearchInstantClock final : public core::Clock {
 public:
     QDateTime now() const override { return QDateTime(QDate(2025, 3, 14), QTime(12, 0), Qt::UTC); }
     std::chrono::nanoseconds monotonic() const override { return {}; }

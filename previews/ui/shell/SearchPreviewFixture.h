@@ -34,7 +34,7 @@ private:
     MemoryAccount account_;
     MemoryLibrary library_;
     AppRouter router_;
-    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<core::Clock> clock_;
     SearchController* search_ = nullptr;
     int closes_ = 0;
     bool serviceHits_ = true;

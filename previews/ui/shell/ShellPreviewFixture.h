@@ -35,7 +35,7 @@ public:
     SidebarStage& sidebarStage() { return sidebar_; }
 
 private:
-    Preferences preferences_;
+    core::Preferences preferences_;
     MemoryAccount account_;
     MemoryLibrary library_;
     MemoryAskDock asks_;

@@ -41,7 +41,7 @@ struct SignInPreviewAccess {
         } else if (state.startsWith(QLatin1String("sso"))) {
             form.singleSignOn_ = AuthFormModel::SingleSignOnPrompt{
                 QStringLiteral("ada@acme.example"),
-                state == QLatin1String("sso-required") ? std::optional<QString>(strings::text("core.account.error.sso_required"))
+                state == QLatin1String("sso-required") ? std::optional<QString>(core::strings::text("core.account.error.sso_required"))
                                                        : std::nullopt};
         }
         form.update();
@@ -49,7 +49,7 @@ struct SignInPreviewAccess {
             if (state == QLatin1String("email-code-check")) {
                 code->sentTo_ = QStringLiteral("ada@example.com");
                 code->code_ = QStringLiteral("1234");
-                code->notice_ = strings::text("mac.auth.email_code.new_code");
+                code->notice_ = core::strings::text("mac.auth.email_code.new_code");
             }
         } else if (auto* twoStep = qobject_cast<TwoStepSignInModel*>(form.screenModel())) {
             twoStep->previewPasskeys_ = passkeys;

@@ -54,7 +54,7 @@ signals:
     void stateChanged();
 
 private:
-    Preferences preferences_;
+    core::Preferences preferences_;
     std::shared_ptr<ScriptedVerification> port_ = std::make_shared<ScriptedVerification>();
     VerificationReminderModel* model_ = nullptr;
     QString state_ = QStringLiteral("card");

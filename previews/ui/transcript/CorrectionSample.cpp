@@ -59,7 +59,7 @@ void CorrectionSample::append(const QString& entry) {
 // Built on first use, from the properties as they stand then.
 void CorrectionSample::build() {
     if (passage_) return;
-    preferences_ = std::make_unique<Preferences>();
+    preferences_ = std::make_unique<core::Preferences>();
     database_ = store::AppDatabase::open(dir_.filePath(QStringLiteral("sample.sqlite")));
     library_ = std::make_unique<store::MeetingLibrary>(database_, nullptr, preferences_.get());
     library_->setOwnerId(QStringLiteral("sample-user"));
@@ -83,7 +83,7 @@ void CorrectionSample::build() {
         QStringLiteral("en"));
     corrections_ = std::make_unique<TranscriptCorrections>(*library_, *client_);
 
-    meeting_.id = ids::newUuid();
+    meeting_.id = core::ids::newUuid();
     meeting_.title = QStringLiteral("Roadmap review");
     meeting_.startedAt = QDateTime::fromString(QStringLiteral("2026-03-04T09:00:00Z"), Qt::ISODate);
     meeting_.endedAt = meeting_.startedAt.addSecs(1800);
@@ -107,7 +107,7 @@ void CorrectionSample::build() {
     std::vector<TranscriptSegment> segments;
     for (int i = 0; i < 3; ++i) {
         TranscriptSegment s;
-        s.id = ids::newUuid();
+        s.id = core::ids::newUuid();
         s.start = starts[i];
         s.end = starts[i] + 6;
         s.text = QString::fromUtf8(texts[i]);
@@ -117,8 +117,8 @@ void CorrectionSample::build() {
         lineIds_.push_back(s.id);
     }
     QCoro::waitFor(library_->completeMeeting(meeting_, segments, speakers));
-    const QString meetingId = ids::upper(meeting_.id);
-    const QString second = ids::upper(lineIds_[1]);
+    const QString meetingId = core::ids::upper(meeting_.id);
+    const QString second = core::ids::upper(lineIds_[1]);
     const bool edited = edited_, synced = synced_;
     database_->queue().write([&](store::Database& db) {
         if (edited)
@@ -205,9 +205,9 @@ void CorrectionSample::failSpeakerChange() {
         if (items[i].choice && items[i].choice->kind() == SpeakerChoice::Kind::others) passage_->speakerMenu()->activate(int(i));
     QElapsedTimer timer;
     timer.start();
-    waitForEvents([this] { return held_ > 0 || !passage_->isSaving(); }, 5000);
+    core::waitForEvents([this] { return held_ > 0 || !passage_->isSaving(); }, 5000);
     answerService();
-    waitForEvents([this] { return !passage_->isSaving(); }, int(std::max<qint64>(0, 5000 - timer.elapsed())));
+    core::waitForEvents([this] { return !passage_->isSaving(); }, int(std::max<qint64>(0, 5000 - timer.elapsed())));
 }
 
 void CorrectionSample::fillPicker(bool withFailure) {
@@ -217,7 +217,7 @@ void CorrectionSample::fillPicker(bool withFailure) {
                      Attendee{std::nullopt, QStringLiteral("mia.chen@example.com"), false}},
                     {api::DirectoryPerson{QStringLiteral("per_7"), QStringLiteral("Priya Raman"), QStringLiteral("priya@example.com")},
                      api::DirectoryPerson{QStringLiteral("per_9"), QStringLiteral("Sam Okafor"), std::nullopt}});
-    if (withFailure) picker_->setFailureForPreview(strings::text("mac.transcript.picker.offline"));
+    if (withFailure) picker_->setFailureForPreview(core::strings::text("mac.transcript.picker.offline"));
 }
 
 QString CorrectionSample::storedText(int index) const {

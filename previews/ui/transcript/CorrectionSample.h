@@ -19,7 +19,9 @@ namespace velto {
 namespace fakes {
 class FakeVeltoService;
 }
+namespace core {
 class Preferences;
+}
 namespace store {
 class AppDatabase;
 }
@@ -82,7 +84,7 @@ private:
     QString playable_ = QStringLiteral("all");
     QStringList log_;
     QTemporaryDir dir_;
-    std::unique_ptr<Preferences> preferences_;
+    std::unique_ptr<core::Preferences> preferences_;
     std::shared_ptr<store::AppDatabase> database_;
     std::unique_ptr<store::MeetingLibrary> library_;
     std::unique_ptr<fakes::FakeVeltoService> service_;

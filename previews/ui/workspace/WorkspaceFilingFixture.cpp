@@ -94,7 +94,7 @@ void WorkspaceFilingFixture::setScenario(const QString& scenario) {
     client_ = std::make_shared<api::VeltoClient>(service_.rootUrl(), tokenStore, api::VeltoClient::sharedSession(),
                                                  std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("device-1")),
                                                  QStringLiteral("en"));
-    preferences_ = std::make_unique<Preferences>();
+    preferences_ = std::make_unique<core::Preferences>();
     db_ = store::AppDatabase::open(temp_.filePath(QStringLiteral("velto.sqlite")));
     library_ = std::make_unique<store::MeetingLibrary>(db_, nullptr, preferences_.get());
     library_->setOwnerId(dana.id);

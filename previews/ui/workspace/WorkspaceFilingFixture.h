@@ -25,7 +25,7 @@ class FakeNetworkPathMonitor;
 namespace velto::folders {
 class FolderStore;
 }
-namespace velto {
+namespace velto::core {
 class Preferences;
 }
 
@@ -66,7 +66,7 @@ private:
     fakes::FolderRoutes folderRoutes_{service_};
     std::shared_ptr<api::VeltoClient> client_;
     QTemporaryDir temp_;
-    std::unique_ptr<Preferences> preferences_;
+    std::unique_ptr<core::Preferences> preferences_;
     std::shared_ptr<store::AppDatabase> db_;
     std::unique_ptr<store::MeetingLibrary> library_;
     platform::network::FakeNetworkPathMonitor* monitor_ = nullptr;

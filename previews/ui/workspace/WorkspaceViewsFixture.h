@@ -64,7 +64,7 @@ private:
     std::unique_ptr<api::VeltoClient> client_;
     std::unique_ptr<accounts::ClientAccountService> accountService_;
     std::shared_ptr<accounts::MemoryParkedAccountStore> parked_;
-    Preferences defaults_;
+    core::Preferences defaults_;
     std::unique_ptr<accounts::AccountStore> store_;
     ui::shell::MemoryCaptureRecorder recorder_;
     Uploads uploads_;

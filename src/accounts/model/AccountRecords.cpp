@@ -41,7 +41,7 @@ ordered_json AccountState::User::toJson() const {
     if (email) out["email"] = text(*email);
     if (firstName) out["first_name"] = text(*firstName);
     if (lastName) out["last_name"] = text(*lastName);
-    if (emailVerifiedAt) out["email_verified_at"] = dates::formatInternetDateTime(*emailVerifiedAt);
+    if (emailVerifiedAt) out["email_verified_at"] = core::dates::formatInternetDateTime(*emailVerifiedAt);
     return out;
 }
 

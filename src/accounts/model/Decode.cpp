@@ -54,7 +54,7 @@ std::optional<QDateTime> optionalDate(const json& object, std::string_view key) 
     const json& value = member(object, key);
     if (value.is_null()) return std::nullopt;
     if (!value.is_string()) fail(key, "expected a date text");
-    auto date = dates::parseInternetDateTime(std::string_view(value.get_ref<const std::string&>()));
+    auto date = core::dates::parseInternetDateTime(std::string_view(value.get_ref<const std::string&>()));
     if (!date) fail(key, "bad date");
     return date;
 }

@@ -125,13 +125,13 @@ std::optional<ProcessingMode> processingModeFromRaw(const QString& raw) {
 
 const PolicyFeature& cloudTranscriptionDefault() {
     static const PolicyFeature value{false, QStringLiteral("unsupported"),
-                                     strings::text("core.policy.cloud_transcription_unavailable"), std::nullopt};
+                                     core::strings::text("core.policy.cloud_transcription_unavailable"), std::nullopt};
     return value;
 }
 
 const PolicyFeature& inPersonMeetingsDefault() {
     static const PolicyFeature value{false, QStringLiteral("unsupported"),
-                                     strings::text("core.policy.in_person_unavailable"), std::nullopt};
+                                     core::strings::text("core.policy.in_person_unavailable"), std::nullopt};
     return value;
 }
 
@@ -163,7 +163,7 @@ PolicyFeature OrganizationPolicy::fallbackFeature(Feature f) const {
         if (mode != QLatin1String("local_only")) beyondLocal = true;
     }
     if (syncAllowed && beyondLocal) return PolicyFeature::availableFeature();
-    return {false, QStringLiteral("local_only"), strings::text("core.policy.local_only"), std::nullopt};
+    return {false, QStringLiteral("local_only"), core::strings::text("core.policy.local_only"), std::nullopt};
 }
 
 std::optional<QString> OrganizationPolicy::meetingTimesNotice() const {

@@ -23,9 +23,9 @@ VELTO_LOGGING_CATEGORY(lcDesktop, "velto.app")
 
 namespace velto::app::desktop {
 
-QString AppTexts::text(const QString& key) const { return strings::text(key.toStdString()); }
+QString AppTexts::text(const QString& key) const { return core::strings::text(key.toStdString()); }
 QString AppTexts::format(const QString& key, const QString& argument) const {
-    return strings::format(key.toStdString(), {argument});
+    return core::strings::format(key.toStdString(), {argument});
 }
 
 DesktopShell::DesktopShell(lifecycle::MenuBarContent& menu, QObject* parent) : QObject(parent), menu_(menu) {
@@ -138,7 +138,7 @@ void DesktopShell::showTray() {
         emit trayActivated();
     });
     tray_ = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/Velto/App/VeltoMenuBar.svg")));
-    tray_->setToolTip(strings::text("mac.menu.bar.accessibility_label"));
+    tray_->setToolTip(core::strings::text("mac.menu.bar.accessibility_label"));
     tray_->setContextMenu(trayMenu_.get());
     connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         emit trayActivated();
@@ -164,7 +164,7 @@ void DesktopShell::rebuildMenu() {
             break;
         }
         case lifecycle::MenuItem::Type::button: {
-            QAction* action = trayMenu_->addAction(strings::text(item.title.toStdString()));
+            QAction* action = trayMenu_->addAction(core::strings::text(item.title.toStdString()));
             action->setObjectName(item.id);
             action->setEnabled(item.enabled);
             if (!item.shortcut.isEmpty()) action->setShortcut(QKeySequence(item.shortcut));

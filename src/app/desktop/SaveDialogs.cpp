@@ -39,8 +39,8 @@ SaveDialogs::Choice SaveDialogs::resolve(const QUrl& file, const QUrl& shownFold
     QString raw;
     if (file.isLocalFile()) raw = file.toLocalFile();
     else if (file.scheme().isEmpty()) raw = QUrl::fromPercentEncoding(file.toEncoded()).trimmed();
-    else return {{}, strings::appText("mac.export.save.not_local")};
-    if (raw.isEmpty()) return {{}, strings::appText("mac.export.save.no_name")};
+    else return {{}, core::strings::appText("mac.export.save.not_local")};
+    if (raw.isEmpty()) return {{}, core::strings::appText("mac.export.save.no_name")};
     // Qt's drawn dialog puts a typed absolute path, or one under "~", after the folder it shows.
     const QString shown = shownFolder.isLocalFile() ? QDir::cleanPath(shownFolder.toLocalFile()) : QString();
     if (!shown.isEmpty() && shown != u"/" && raw.startsWith(shown + QLatin1Char('/'))) {
@@ -49,28 +49,28 @@ SaveDialogs::Choice SaveDialogs::resolve(const QUrl& file, const QUrl& shownFold
     }
     if (raw == u"~" || raw.startsWith(QStringLiteral("~/"))) raw = QDir::homePath() + raw.mid(1);
     if (QDir::isRelativePath(raw)) {
-        if (shown.isEmpty()) return {{}, strings::appText("mac.export.save.not_local")};
+        if (shown.isEmpty()) return {{}, core::strings::appText("mac.export.save.not_local")};
         raw = QDir(shown).filePath(raw);
     }
     QString path = raw;
     const bool namesFolder = path.endsWith(QLatin1Char('/'));
     path = QDir::cleanPath(path);
     if (namesFolder || QFileInfo(path).isDir() || QFileInfo(path).fileName().isEmpty())
-        return {{}, strings::appText("mac.export.save.no_name")};
+        return {{}, core::strings::appText("mac.export.save.no_name")};
     if (!defaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + defaultSuffix;
     const QString parent = QFileInfo(path).absolutePath();
-    if (!QFileInfo(parent).isDir()) return {{}, strings::appFormat("mac.export.save.no_folder", {parent})};
+    if (!QFileInfo(parent).isDir()) return {{}, core::strings::appFormat("mac.export.save.no_folder", {parent})};
     return {path, {}};
 }
 
 QString SaveDialogs::replaceTitle() const {
-    return replacing_.isEmpty() ? QString() : strings::appFormat("mac.export.replace.title", {QFileInfo(replacing_).fileName()});
+    return replacing_.isEmpty() ? QString() : core::strings::appFormat("mac.export.replace.title", {QFileInfo(replacing_).fileName()});
 }
 
 QString SaveDialogs::replaceMessage() const {
     if (replacing_.isEmpty()) return {};
     const QFileInfo file(replacing_);
-    return strings::appFormat("mac.export.replace.message", {file.fileName(), QDir::toNativeSeparators(file.absolutePath())});
+    return core::strings::appFormat("mac.export.replace.message", {file.fileName(), QDir::toNativeSeparators(file.absolutePath())});
 }
 
 void SaveDialogs::setReplacing(const QString& path) {

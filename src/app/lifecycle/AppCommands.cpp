@@ -12,7 +12,7 @@ QVariantList menuItemList(const std::vector<MenuItem>& items) {
         const char* type = item.type == MenuItem::Type::button ? "button"
                            : item.type == MenuItem::Type::text ? "text"
                                                                : "divider";
-        const QString title = item.type == MenuItem::Type::button ? strings::text(item.title.toStdString()) : item.title;
+        const QString title = item.type == MenuItem::Type::button ? core::strings::text(item.title.toStdString()) : item.title;
         list.push_back(QVariantMap{{QStringLiteral("id"), item.id},
                                    {QStringLiteral("type"), QString::fromLatin1(type)},
                                    {QStringLiteral("title"), title},

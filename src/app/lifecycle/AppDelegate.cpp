@@ -10,9 +10,9 @@ VELTO_LOGGING_CATEGORY(lcDelegate, "velto.app")
 
 namespace velto::app::lifecycle {
 
-AppAppearance storedAppearance(const Preferences& preferences) { return AppAppearance::stored(preferences); }
+AppAppearance storedAppearance(const core::Preferences& preferences) { return AppAppearance::stored(preferences); }
 
-AppDelegate::AppDelegate(detection::prompts::CaptureCoordinator& capture, QString scheme, const Preferences& preferences,
+AppDelegate::AppDelegate(detection::prompts::CaptureCoordinator& capture, QString scheme, const core::Preferences& preferences,
                          Hooks hooks, QObject* parent)
     : QObject(parent), capture_(capture), scheme_(std::move(scheme)), preferences_(preferences),
       hooks_(std::move(hooks)) {}

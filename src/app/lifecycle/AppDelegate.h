@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-namespace velto {
+namespace velto::core {
 class Preferences;
 }
 
@@ -20,7 +20,7 @@ namespace velto::app::lifecycle {
 
 // The appearance the user chose under "app.appearance": light, dark, or the system's.
 using AppAppearance = ui::settings::AppAppearance;
-AppAppearance storedAppearance(const Preferences& preferences);
+AppAppearance storedAppearance(const core::Preferences& preferences);
 
 class AppDelegate : public QObject {
     Q_OBJECT
@@ -39,7 +39,7 @@ public:
         std::function<bool(const QUrl&)> offerToIntegrations;
     };
 
-    AppDelegate(detection::prompts::CaptureCoordinator& capture, QString scheme, const Preferences& preferences, Hooks hooks,
+    AppDelegate(detection::prompts::CaptureCoordinator& capture, QString scheme, const core::Preferences& preferences, Hooks hooks,
                 QObject* parent = nullptr);
 
     // Start-up has built the window: sets the icon, sets up the live panel, applies the stored
@@ -64,7 +64,7 @@ private:
 
     detection::prompts::CaptureCoordinator& capture_;
     QString scheme_;
-    const Preferences& preferences_;
+    const core::Preferences& preferences_;
     Hooks hooks_;
     bool quittingAfterSave_ = false;
 };

@@ -66,7 +66,7 @@ void NoPushService::requestToken(PushRegistration& registration) {
     registration.didFailToRegister(QStringLiteral("this desktop has no push service"));
 }
 
-PushRegistration::PushRegistration(Preferences& preferences, std::shared_ptr<PushTokenSource> source,
+PushRegistration::PushRegistration(core::Preferences& preferences, std::shared_ptr<PushTokenSource> source,
                                    QString profilePath, QObject* parent)
     : QObject(parent), preferences_(preferences), source_(std::move(source)), profilePath_(std::move(profilePath)) {}
 

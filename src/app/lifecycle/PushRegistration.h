@@ -51,7 +51,7 @@ public:
     static constexpr const char* kSubscriptionUserKey = "push.macSubscriptionUser";
 
     // `profilePath`: the embedded provisioning profile the push environment is read from.
-    PushRegistration(Preferences& preferences, std::shared_ptr<PushTokenSource> source, QString profilePath,
+    PushRegistration(core::Preferences& preferences, std::shared_ptr<PushTokenSource> source, QString profilePath,
                      QObject* parent = nullptr);
 
     // Lower-case hexadecimal, two digits a byte, in byte order, no separators.
@@ -74,7 +74,7 @@ public:
     [[nodiscard]] api::APNsEnvironment environment();
 
 private:
-    Preferences& preferences_;
+    core::Preferences& preferences_;
     std::shared_ptr<PushTokenSource> source_;
     QString profilePath_;
     std::optional<api::APNsEnvironment> environment_;

@@ -6,7 +6,7 @@
 
 namespace velto::app::lifecycle {
 
-RootViewModel::RootViewModel(Ports ports, permissions::PermissionCenter& permissions, Preferences& preferences, QObject* parent)
+RootViewModel::RootViewModel(Ports ports, permissions::PermissionCenter& permissions, core::Preferences& preferences, QObject* parent)
     : QObject(parent), ports_(std::move(ports)), permissions_(permissions), preferences_(preferences) {
     connect(&permissions_, &permissions::PermissionCenter::reviewRequestedChanged, this, [this] {
         if (permissions_.reviewRequested()) showPermissions_ = true;
@@ -15,7 +15,7 @@ RootViewModel::RootViewModel(Ports ports, permissions::PermissionCenter& permiss
     connect(&permissions_, &permissions::PermissionCenter::hasCompletedReviewChanged, this, &RootViewModel::refresh);
     connect(&permissions_, &permissions::PermissionCenter::essentialsGrantedChanged, this, &RootViewModel::refresh);
     if (const QString setAside = ports_.databaseSetAside ? ports_.databaseSetAside() : QString(); !setAside.isEmpty())
-        databaseNotice_ = strings::format("mac.database.set_aside.message", {setAside});
+        databaseNotice_ = core::strings::format("mac.database.set_aside.message", {setAside});
     refresh();
 }
 

@@ -11,7 +11,9 @@ namespace velto {
 namespace permissions {
 class PermissionCenter;
 }
+namespace core {
 class Preferences;
+}
 }  // namespace velto
 
 namespace velto::app::lifecycle {
@@ -48,7 +50,7 @@ public:
         std::function<QString()> databaseSetAside;
     };
 
-    RootViewModel(Ports ports, permissions::PermissionCenter& permissions, Preferences& preferences, QObject* parent = nullptr);
+    RootViewModel(Ports ports, permissions::PermissionCenter& permissions, core::Preferences& preferences, QObject* parent = nullptr);
 
     [[nodiscard]] Screen screen() const { return screen_; }
     [[nodiscard]] bool singleSignOnSheet() const;
@@ -84,7 +86,7 @@ private:
 
     Ports ports_;
     permissions::PermissionCenter& permissions_;
-    Preferences& preferences_;
+    core::Preferences& preferences_;
     std::optional<bool> showPermissions_;
     Screen screen_ = Screen::progress;
     bool sheet_ = false;

@@ -9,7 +9,7 @@ Q_LOGGING_CATEGORY(lcUpdates, "velto.updates")
 
 // ---- The delegate
 
-MeetingAwareUpdaterDelegate::MeetingAwareUpdaterDelegate(std::function<bool()> meetingBusy, Clock& clock, QObject* parent)
+MeetingAwareUpdaterDelegate::MeetingAwareUpdaterDelegate(std::function<bool()> meetingBusy, core::Clock& clock, QObject* parent)
     : QObject(parent), meetingBusy_(std::move(meetingBusy)), clock_(clock) {}
 
 void MeetingAwareUpdaterDelegate::didFindValidUpdate(const UpdateItem&) { foundUpdate = true; }
@@ -50,7 +50,7 @@ QCoro::Task<> MeetingAwareUpdaterDelegate::resumeWhenRecordingEnds(QPointer<Meet
 AppUpdater::AppUpdater(Environment environment, QObject* parent)
     : QObject(parent),
       environment_(std::move(environment)),
-      clock_(environment_.clock ? *environment_.clock : Clock::system()) {
+      clock_(environment_.clock ? *environment_.clock : core::Clock::system()) {
     delegate_ = std::make_unique<MeetingAwareUpdaterDelegate>(environment_.meetingBusy, clock_);
     const std::optional<QString>& feed = environment_.feedUrl;
     if (!feed || feed->isEmpty() || !environment_.makeDriver || !environment_.makeUpdater) return;

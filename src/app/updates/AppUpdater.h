@@ -28,7 +28,7 @@ public:
 
     // `meetingBusy` answers, each time it is asked, whether a recorder is preparing, recording
     // or finishing.
-    MeetingAwareUpdaterDelegate(std::function<bool()> meetingBusy, Clock& clock, QObject* parent = nullptr);
+    MeetingAwareUpdaterDelegate(std::function<bool()> meetingBusy, core::Clock& clock, QObject* parent = nullptr);
 
     std::function<void()> probeFoundUpdate;
     bool foundUpdate = false;
@@ -42,7 +42,7 @@ private:
     static QCoro::Task<> resumeWhenRecordingEnds(QPointer<MeetingAwareUpdaterDelegate> self, std::function<void()> resume);
 
     std::function<bool()> meetingBusy_;
-    Clock& clock_;
+    core::Clock& clock_;
 };
 
 class AppUpdater : public QObject {
@@ -54,7 +54,7 @@ public:
         // The feed's address as configured ("VeltoUpdateFeedURL"); none or empty: no updater.
         std::optional<QString> feedUrl;
         std::function<bool()> meetingBusy;
-        Clock* clock = nullptr;  // the system's when none
+        core::Clock* clock = nullptr;  // the system's when none
         // Makes the driver (the standard driver and the prompt inside it).
         std::function<std::unique_ptr<VeltoUpdaterDriver>()> makeDriver;
         // Makes the framework's updater over the feed, the driver and the delegate.
@@ -88,7 +88,7 @@ private:
     bool busy() const { return environment_.meetingBusy && environment_.meetingBusy(); }
 
     Environment environment_;
-    Clock& clock_;
+    core::Clock& clock_;
     bool canCheck_ = false;
     std::unique_ptr<MeetingAwareUpdaterDelegate> delegate_;
     std::unique_ptr<VeltoUpdaterDriver> driver_;

@@ -56,7 +56,7 @@ FeedUpdater::FeedUpdater(Options options, UserDriver& driver, UpdaterDelegate& d
       options_(std::move(options)),
       driver_(driver),
       delegate_(delegate),
-      clock_(options_.clock ? *options_.clock : Clock::system()) {
+      clock_(options_.clock ? *options_.clock : core::Clock::system()) {
     network_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
@@ -214,7 +214,7 @@ QCoro::Task<> FeedUpdater::cycle(QPointer<FeedUpdater> self, CheckKind kind) {
     if (!newer || (kind == CheckKind::background && build == self->skippedBuild())) {
         if (user) {
             Answer<bool> seen;
-            self->driver_.showUpdateNotFound(strings::text("mac.update.standard.up_to_date"), seen.acknowledgement());
+            self->driver_.showUpdateNotFound(core::strings::text("mac.update.standard.up_to_date"), seen.acknowledgement());
             co_await seen;
         }
         if (self) self->end(kind, nullptr);

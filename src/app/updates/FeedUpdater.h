@@ -19,7 +19,7 @@
 
 class QNetworkReply;
 
-namespace velto {
+namespace velto::core {
 class Preferences;
 }
 
@@ -35,8 +35,8 @@ public:
         QString cacheFolder;          // the download goes here as "update.tar.gz"
         QString versionsFolder;       // each build unpacked into a folder of its number
         std::function<void(const QString& program)> relaunch;
-        Preferences* preferences = nullptr;  // the skipped build; none: kept in memory
-        Clock* clock = nullptr;
+        core::Preferences* preferences = nullptr;  // the skipped build; none: kept in memory
+        core::Clock* clock = nullptr;
     };
 
     FeedUpdater(Options options, UserDriver& driver, UpdaterDelegate& delegate, QObject* parent = nullptr);
@@ -66,7 +66,7 @@ private:
     Options options_;
     UserDriver& driver_;
     UpdaterDelegate& delegate_;
-    Clock& clock_;
+    core::Clock& clock_;
     QNetworkAccessManager network_;
     QPointer<QNetworkReply> inFlight_;
     QByteArray publicKey_;

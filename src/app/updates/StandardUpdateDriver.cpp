@@ -7,7 +7,7 @@
 namespace velto::app::updates {
 
 namespace {
-QString text(const char* key) { return strings::text(key); }
+QString text(const char* key) { return core::strings::text(key); }
 }  // namespace
 
 StandardUpdateDriver::StandardUpdateDriver(WindowFactory factory, QObject* parent)
@@ -85,7 +85,7 @@ void StandardUpdateDriver::showUpdateFound(const UpdateItem& item, const UpdateS
     canSkip_ = !item.critical;
     QString body = VeltoUpdaterDriver::releaseNotes(item.description).value_or(QString());
     if (body.isEmpty()) body = text("mac.update.prompt.body");
-    enter(Phase::found, AppStrings::updatePromptTitle(item.displayVersion), body);
+    enter(Phase::found, core::AppStrings::updatePromptTitle(item.displayVersion), body);
     present(state.userInitiated);
 }
 

@@ -20,11 +20,11 @@ UpdatePromptWindow::~UpdatePromptWindow() {
     dropWindow();
 }
 
-QString UpdatePromptWindow::title() const { return AppStrings::updatePromptTitle(version_); }
+QString UpdatePromptWindow::title() const { return core::AppStrings::updatePromptTitle(version_); }
 
 QString UpdatePromptWindow::body() const {
     if (notes_ && !notes_->isEmpty()) return *notes_;
-    return strings::text("mac.update.prompt.body");
+    return core::strings::text("mac.update.prompt.body");
 }
 
 void UpdatePromptWindow::dropWindow() {

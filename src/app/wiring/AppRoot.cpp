@@ -94,7 +94,7 @@ std::unique_ptr<updates::AppUpdater> makeUpdater(QQmlEngine& engine, detection::
                                                  lifecycle::AppDelegate& delegate, QString& relaunchProgram) {
     using namespace velto::app::updates;
     AppUpdater::Environment environment;
-    environment.feedUrl = AppConfig::infoString(QStringLiteral("VeltoUpdateFeedURL"));
+    environment.feedUrl = core::AppConfig::infoString(QStringLiteral("VeltoUpdateFeedURL"));
     environment.meetingBusy = [&capture] {
         if (!capture.recorder) return false;
         using Kind = recorder::RecorderState::Kind;
@@ -114,11 +114,11 @@ std::unique_ptr<updates::AppUpdater> makeUpdater(QQmlEngine& engine, detection::
                                                              UpdaterDelegate& updaterDelegate) -> std::unique_ptr<Updater> {
         FeedUpdater::Options options;
         options.feed = QUrl(feed);
-        options.publicKey = AppConfig::infoString(QStringLiteral("VeltoUpdatePublicKey")).value_or(QString());
-        options.runningBuild = AppConfig::infoString(QStringLiteral("VeltoBuildNumber")).value_or(QStringLiteral("0"));
-        options.cacheFolder = paths::cacheDirectory() + QStringLiteral("/updates");
-        options.versionsFolder = paths::appSupportDirectory() + QStringLiteral("/versions");
-        options.preferences = &Preferences::shared();
+        options.publicKey = core::AppConfig::infoString(QStringLiteral("VeltoUpdatePublicKey")).value_or(QString());
+        options.runningBuild = core::AppConfig::infoString(QStringLiteral("VeltoBuildNumber")).value_or(QStringLiteral("0"));
+        options.cacheFolder = core::paths::cacheDirectory() + QStringLiteral("/updates");
+        options.versionsFolder = core::paths::appSupportDirectory() + QStringLiteral("/versions");
+        options.preferences = &core::Preferences::shared();
         // The new build starts once this one has quit through the gate (a recording is saved).
         options.relaunch = [&delegate, &relaunchProgram](const QString& program) {
             relaunchProgram = program;
@@ -130,7 +130,7 @@ std::unique_ptr<updates::AppUpdater> makeUpdater(QQmlEngine& engine, detection::
 }
 
 lifecycle::AppDelegate::Hooks delegateHooks(VeltoApp& graph, desktop::DesktopShell& desktop) {
-    const QString scheme = AppConfig::appBundleIdentifier();
+    const QString scheme = core::AppConfig::appBundleIdentifier();
     lifecycle::AppDelegate::Hooks hooks;
     hooks.activate = [&desktop] { desktop.activate(); };
     hooks.quit = [] { QCoreApplication::quit(); };
@@ -262,7 +262,7 @@ AppRoot::AppRoot(desktop::GraphicsProbe& graphics, accounts::SignInCallbackChann
       desktop_(menu_),
       // The main window's save dialog, for exports and saved recordings.
       saveDialogs_(),
-      delegate_(graph_->capture(), AppConfig::appBundleIdentifier(), graph_->preferences(), delegateHooks(*graph_, desktop_)),
+      delegate_(graph_->capture(), core::AppConfig::appBundleIdentifier(), graph_->preferences(), delegateHooks(*graph_, desktop_)),
       captureHeld_([this] { graph_->capture().activateApplication = [this] { desktop_.activate(); }; },
                    [this] { graph_->capture().activateApplication = {}; }),
       commands_(menu_, commandHooks(graph_->capture(), desktop_, delegate_)),
@@ -291,14 +291,14 @@ AppRoot::AppRoot(desktop::GraphicsProbe& graphics, accounts::SignInCallbackChann
       // The main window goes before the models it shows.
       mainWindowHeld_([] {}, [this] { desktop_.unload(); }),
       updaterHeld_([] {}, [this] { shownUpdater_ = nullptr; }) {
-    startup::mark("root views");
+    core::startup::mark("root views");
     menu_.onTrigger = [this](const QString& id) { trigger(id); };
     connectMenu();
     auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     QObject::connect(&graph_->accounts(), &accounts::AccountStore::statusChanged, &rootView_,
-                     [] { startup::mark("account status"); });
+                     [] { core::startup::mark("account status"); });
     // Marked once the window has made the screen's view (the view follows the signal first).
-    QObject::connect(&rootView_, &lifecycle::RootViewModel::screenChanged, &rootView_, [] { startup::mark("screen made"); });
+    QObject::connect(&rootView_, &lifecycle::RootViewModel::screenChanged, &rootView_, [] { core::startup::mark("screen made"); });
     QObject::connect(&graph_->accounts(), &accounts::AccountStore::statusChanged, &rootView_, &lifecycle::RootViewModel::refresh);
     QObject::connect(&graph_->accounts(), &accounts::AccountStore::singleSignOnRequiredChanged, &rootView_,
                      &lifecycle::RootViewModel::refresh);
@@ -353,15 +353,15 @@ lifecycle::MenuInputs AppRoot::menuInputs() const {
     in.muted = graph_->recorder().microphoneMute().isMuted();
     in.paused = graph_->recorder().isPaused();
     in.endAsked = graph_->capture().endAsked();
-    in.version = AppConfig::versionString();
-    in.environment = AppConfig::infoString(QStringLiteral("VeltoAppEnv")).value_or(QStringLiteral("unknown"));
+    in.version = core::AppConfig::versionString();
+    in.environment = core::AppConfig::infoString(QStringLiteral("VeltoAppEnv")).value_or(QStringLiteral("unknown"));
     return in;
 }
 
 bool AppRoot::show(const QStringList& links) {
     // The window is built in the stored appearance, so that it is not restyled as it first shows.
     ui::settings::applyStoredAppearance();
-    startup::mark("window loading");
+    core::startup::mark("window loading");
     if (!desktop_.load({{QStringLiteral("rootView"), QVariant::fromValue(static_cast<QObject*>(&rootView_))},
                         {QStringLiteral("signIn"), QVariant::fromValue(static_cast<QObject*>(&signIn_))},
                         {QStringLiteral("shell"), QVariant::fromValue(static_cast<QObject*>(&views_.shell().controller()))},
@@ -370,7 +370,7 @@ bool AppRoot::show(const QStringList& links) {
                         {QStringLiteral("saveDialogs"), QVariant::fromValue(static_cast<QObject*>(&saveDialogs_))},
                         {QStringLiteral("workspace"), QVariant::fromValue(static_cast<QObject*>(&graph_->workspace()))}}))
         return false;
-    startup::mark("window loaded");
+    core::startup::mark("window loaded");
     rootView_.appeared();
     updater_ = makeUpdater(desktop_.engine(), graph_->capture(), delegate_, relaunchProgram_);
     shownUpdater_ = updater_.get();
@@ -393,13 +393,13 @@ bool AppRoot::show(const QStringList& links) {
     // accessibility bus at once. The panel's window waits for its first showing.
     desktop_.afterFirstFrame(
         [this, links] {
-            startup::mark("first frame");
+            core::startup::mark("first frame");
             graph_->start();
-            startup::mark("models started");
+            core::startup::mark("models started");
             QTimer::singleShot(launchEndDelayMs, &delegate_, [this, links] {
                 delegate_.launchFinished();
                 if (!links.isEmpty()) delegate_.openURLs(links);
-                startup::mark("started");
+                core::startup::mark("started");
             });
         },
         2000);

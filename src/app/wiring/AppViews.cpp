@@ -228,7 +228,7 @@ AppViews::AppViews(VeltoApp& graph)
           [] { ui::settings::SettingsEnvironment::shared().setModels(nullptr, nullptr, nullptr); }),
       // The general and help pages' rows: launch at login (its first-run default whenever the
       // window shows), the account's language, and the web site's pages.
-      autostart_({AppConfig::appBundleIdentifier(), runningProgram(), AppConfig::appDisplayName(), {}}),
+      autostart_({core::AppConfig::appBundleIdentifier(), runningProgram(), core::AppConfig::appDisplayName(), {}}),
       loginItem_(autostart_, graph.preferences(), runningProgram()),
       language_(graph.accounts()),
       settingsRowsHeld_(

@@ -16,7 +16,9 @@ namespace velto {
 namespace permissions {
 class PermissionCenter;
 }
+namespace core {
 class Preferences;
+}
 namespace api {
 class VeltoClient;
 }
@@ -74,7 +76,7 @@ private:
 class HeadlessLivePanel final : public detection::prompts::LivePanelPort {
 public:
     static constexpr const char* hiddenFromShareKey = "livePanel.hiddenFromShare";
-    explicit HeadlessLivePanel(Preferences& preferences) : preferences_(preferences) {}
+    explicit HeadlessLivePanel(core::Preferences& preferences) : preferences_(preferences) {}
 
     void show(bool activate) override;
     void showWithoutActivating() override;
@@ -88,7 +90,7 @@ public:
     [[nodiscard]] bool isExcludedFromCapture() const { return excludedFromCapture_; }
 
 private:
-    Preferences& preferences_;
+    core::Preferences& preferences_;
     bool visible_ = false;
     bool excludedFromCapture_ = false;
 };

@@ -50,7 +50,7 @@ std::unique_ptr<ui::home::HomeModel> makeHomeModel(VeltoApp& graph, ui::shell::A
     };
     // The date formats of the first cards are built while the application starts, not on the
     // first frame that shows them.
-    static SerialQueue formats(QStringLiteral("velto.home.formats"));
+    static core::SerialQueue formats(QStringLiteral("velto.home.formats"));
     formats.async([locale = sources.locale, zone = sources.zone] { ui::home::prepareFormats(locale, zone); });
     auto model = std::make_unique<ui::home::HomeModel>(std::move(sources));
     QObject::connect(accounts, &accounts::AccountStore::statusChanged, model.get(), &ui::home::HomeModel::accountChanged);

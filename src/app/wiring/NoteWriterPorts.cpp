@@ -70,7 +70,7 @@ TagNoteWriterAdapter::TagNoteWriterAdapter(notes::writer::NoteWriter& writer, QO
 }
 
 QCoro::Task<std::vector<api::MeetingTag>> TagNoteWriterAdapter::suggestTags(StoredMeeting meeting) {
-    if (!writer_) throw notes::writer::NoteWriterRefusal(strings::text("mac.meeting.policy.could_not_check_before_sending"));
+    if (!writer_) throw notes::writer::NoteWriterRefusal(core::strings::text("mac.meeting.policy.could_not_check_before_sending"));
     auto suggesting = writer_->suggestTags(std::move(meeting));
     co_return co_await suggesting;
 }

@@ -107,7 +107,7 @@ void LibraryRecorderStore::setRemoteIdLater(const QString& remoteId, const QUuid
 
 void LibraryRecorderStore::clearCallAppPending(const QUuid& meetingId, CallApp app) {
     writeIgnoringFailure(library_, "call application", [&](Database& db) {
-        db.execute("UPDATE meetings SET call_app_pending = 0 WHERE id = ? AND call_app = ?", ids::upper(meetingId),
+        db.execute("UPDATE meetings SET call_app_pending = 0 WHERE id = ? AND call_app = ?", core::ids::upper(meetingId),
                    rawText(app));
     });
 }
@@ -139,9 +139,9 @@ void LibraryRecorderStore::claimMeetingForWorkspace(const recorder::FinishedMeet
     const StoredMeeting stored = storedMeeting(meeting.meeting, meeting.remoteId);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     // The text the service client gives a refusal without a message.
-    const QString refusedText = strings::text("core.api.error.server");
+    const QString refusedText = core::strings::text("core.api.error.server");
     library_.database().queue().write([&](Database& db) {
-        const QString key = ids::upper(stored.id);
+        const QString key = core::ids::upper(stored.id);
         const auto existing = store::records::fetchByKey<store::MeetingRecord>(db, key);
         store::MeetingRecord row;
         row.id = key;
@@ -177,7 +177,7 @@ void LibraryRecorderStore::keepDiagnostics(const diagnostics::MeetingDiagnostics
 void LibraryRecorderStore::markForRecovery(const QUuid& meetingId) {
     // The row stays unfinished (completed_at empty) with the lines appended while recording; the
     // recovery at the next launch completes it. Nothing is to be written now.
-    qCWarning(lcRecorderPorts, "Meeting %s is left for the recovery at the next launch", qPrintable(ids::upper(meetingId)));
+    qCWarning(lcRecorderPorts, "Meeting %s is left for the recovery at the next launch", qPrintable(core::ids::upper(meetingId)));
 }
 
 void LibraryRecorderStore::uploadMeetingLater(const QUuid& meetingId) {

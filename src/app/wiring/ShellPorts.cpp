@@ -255,7 +255,7 @@ ShellModels::ShellModels(Sources sources)
     models.workspaceMeetings = workspaceMeetings_.get();
     models.meetingWorkspace = meetingWorkspace_.get();
     models.capture = &sources.capture;
-    models.preferences = &Preferences::shared();
+    models.preferences = &core::Preferences::shared();
     models.trackMeetingOpened = [] { diagnostics::analytics::trackMeetingOpened(diagnostics::analytics::MeetingOpenSource::other); };
     models.search = searchModels(account_.get(), library_.get(), sources.library, sources.capture, sources.client,
                                  sources.assist, &sources.workspaceMeetings);

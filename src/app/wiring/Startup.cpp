@@ -57,8 +57,8 @@ std::optional<QString> droppedLinkNotice(const QString& message) {
     bool number = false;
     const qlonglong length = parts[0].toLongLong(&number);
     if (!number || length <= 0) return std::nullopt;
-    if (parts[1] == kLineBreak) return strings::text("mac.links.dropped.line_break");
-    if (parts[1] == kTooLong) return strings::format("mac.links.dropped.too_long", {int(std::min<qlonglong>(length, INT_MAX))});
+    if (parts[1] == kLineBreak) return core::strings::text("mac.links.dropped.line_break");
+    if (parts[1] == kTooLong) return core::strings::format("mac.links.dropped.too_long", {int(std::min<qlonglong>(length, INT_MAX))});
     return std::nullopt;
 }
 
@@ -114,7 +114,7 @@ bool lockStore(QLockFile& storeLock, const QString& dataFolder) {
 void showFatalMessage(const QString& message) {
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
-    QMessageBox box(QMessageBox::Critical, AppConfig::appDisplayName(), message, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, core::AppConfig::appDisplayName(), message, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("fatalMessage"));
     box.exec();
 }

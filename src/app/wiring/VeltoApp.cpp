@@ -100,7 +100,7 @@ namespace {
 
 QUrl serviceAddress(const QUrl& given) {
     if (given.isValid() && !given.isEmpty()) return given;
-    return AppConfig::apiBaseURL();  // stops the process with its message when unset
+    return core::AppConfig::apiBaseURL();  // stops the process with its message when unset
 }
 
 transcription::ondevice::ModelLibrary::EngineFactory whisperFactory(transcription::ondevice::ModelLibrary::EngineFactory given) {
@@ -152,7 +152,7 @@ QCoro::Task<> parkedDiagnostics(std::shared_ptr<store::AppDatabase> database,
                            diagnostics::DiagnosticsQueue::LibraryScope{[library] { return library->ownerId(); },
                                                           [library] { return library->organizationId(); },
                                                           [library] { return library->syncEnabled(); }},
-                           AppConfig::versionString());
+                           core::AppConfig::versionString());
     auto uploading = queue.uploadPendingDiagnostics();
     co_await uploading;
 }
@@ -308,7 +308,7 @@ DatabaseUnavailable::DatabaseUnavailable(const std::string& reason)
 VeltoApp::VeltoApp(Options options, QObject* parent)
     : QObject(parent),
       options_(std::move(options)),
-      preferences_(options_.preferences ? *options_.preferences : Preferences::shared()) {
+      preferences_(options_.preferences ? *options_.preferences : core::Preferences::shared()) {
     // The steps below run in this order, each model receiving those it depends on. A model that a
     // later change brings is traced as a slot in its place.
     trace("delegate");  // the delegate is made by the entry point around the models (AppDelegate)
@@ -319,12 +319,12 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     if (options_.startReporting) {
         crashReporter_ = std::make_unique<diagnostics::crash::LocalCrashReporter>();
         diagnostics::crash::startCrashReporterIfConfigured(
-            *crashReporter_, [](const char* key) { return AppConfig::infoString(QString::fromLatin1(key)); });
+            *crashReporter_, [](const char* key) { return core::AppConfig::infoString(QString::fromLatin1(key)); });
         trace("crashReporter");
         diagnostics::analytics::configureAnalytics();
         trace("analytics");
     }
-    const QString bundle = AppConfig::appBundleIdentifier();
+    const QString bundle = core::AppConfig::appBundleIdentifier();
     trace("bundleIdentifier");
     const QUrl root = serviceAddress(options_.baseUrl);
     trace("apiBaseURL");
@@ -345,7 +345,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
         database_ = options_.databasePath.isEmpty() ? store::AppDatabase::openDefault()
                                                     : store::AppDatabase::open(options_.databasePath);
     } catch (const std::exception& error) {
-        const QString folder = options_.databasePath.isEmpty() ? paths::appSupportDirectory()
+        const QString folder = options_.databasePath.isEmpty() ? core::paths::appSupportDirectory()
                                                                : QFileInfo(options_.databasePath).absolutePath();
         throw DatabaseUnavailable(store::AppDatabase::describeOpenFailure(error, folder));
     }
@@ -439,7 +439,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
         notifications_ = options_.notifications;
         if (!notifications_) {
             if (QDBusConnection::sessionBus().isConnected())
-                notifications_ = std::make_shared<platform::notifications::DBusNotifications>(AppConfig::appDisplayName());
+                notifications_ = std::make_shared<platform::notifications::DBusNotifications>(core::AppConfig::appDisplayName());
             else
                 qCWarning(lcApp, "No session bus: meeting reminders are off");
         }
@@ -471,7 +471,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     if (platform::keychain::Keychain* legacy = options_.legacyKeychain ? options_.legacyKeychain
                                      : options_.tokens ? nullptr
                                                        : &platform::keychain::Keychain::system()) {
-        const QUrl revocation(AppConfig::infoString(QStringLiteral("VeltoLegacyTokenRevocationURL"))
+        const QUrl revocation(core::AppConfig::infoString(QStringLiteral("VeltoLegacyTokenRevocationURL"))
                                   .value_or(QString::fromLatin1(integrations::LegacyCalendarTokens::defaultRevocationUrl)));
         legacyNetwork_ = std::make_unique<QNetworkAccessManager>();
         integrations::LegacyCalendarTokens::cleanUp(*legacy, bundle, revocation, *legacyNetwork_);
@@ -481,7 +481,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     // The integrations model lives for the process, reminders or not: links and sending reach it.
     auto open = options_.openUrl;
     if (!open) open = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    integrations_ = std::make_unique<integrations::Integrations>(client_, AppConfig::appBundleIdentifier(),
+    integrations_ = std::make_unique<integrations::Integrations>(client_, core::AppConfig::appBundleIdentifier(),
                                                                  QStringLiteral("mac"), preferences_, std::move(open));
     trace("integrations");
     if (reminder_) {
@@ -490,7 +490,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
         trace("upcoming");
     }
     trace("microphoneMute");  // the recorder follows the input mute from its start
-    permissions_ = std::make_unique<permissions::PermissionCenter>(*probes_, preferences_, Clock::system());
+    permissions_ = std::make_unique<permissions::PermissionCenter>(*probes_, preferences_, core::Clock::system());
     trace("permissions");
     panelLayout_ = std::make_unique<ui::live::LivePanelLayout>(preferences_);
     trace("panelLayout");
@@ -513,7 +513,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     capture_->upcoming = upcoming_.get();
     // The live panel's window where there is a GUI; without one (a bare core application) the
     // stand-in keeps its settings.
-    Preferences* preferences = &preferences_;
+    core::Preferences* preferences = &preferences_;
     capture_->makePanel = [this, preferences]() -> std::unique_ptr<detection::prompts::LivePanelPort> {
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             return std::make_unique<HeadlessLivePanel>(*preferences);
@@ -566,7 +566,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
 
 void VeltoApp::trace(const char* step) {
     trace_.push_back(QString::fromLatin1(step));
-    startup::mark(step);
+    core::startup::mark(step);
 }
 void VeltoApp::slot(const char* step) { trace_.push_back(QStringLiteral("slot:") + QString::fromLatin1(step)); }
 
@@ -579,7 +579,7 @@ void VeltoApp::buildLibrary() {
         diagnostics::DiagnosticsQueue::LibraryScope{[library] { return library->ownerId(); },
                                        [library] { return library->organizationId(); },
                                        [library] { return library->syncEnabled(); }},
-        AppConfig::versionString());
+        core::AppConfig::versionString());
     recordings_ = std::make_unique<uploads::RecordingLibrary>(*library_,
                                                               std::make_shared<uploads::ClientRecordingService>(*client_));
     uploads::RecordingLibrary* recordings = recordings_.get();
@@ -699,7 +699,7 @@ void VeltoApp::recordFromReminder(const QString& title, const std::optional<QStr
 }
 
 std::optional<QString> webAppBaseURL() {
-    const QString environment = AppConfig::infoString(QStringLiteral("VeltoAppEnv")).value_or(QStringLiteral("unknown"));
+    const QString environment = core::AppConfig::infoString(QStringLiteral("VeltoAppEnv")).value_or(QStringLiteral("unknown"));
     if (environment == QLatin1String("production")) return QStringLiteral(VELTO_WEB_APP_PRODUCTION_URL);
     if (environment == QLatin1String("staging")) return QStringLiteral(VELTO_WEB_APP_STAGING_URL);
     if (environment == QLatin1String("development")) return QStringLiteral(VELTO_WEB_APP_DEVELOPMENT_URL);

@@ -37,7 +37,9 @@ class GlossaryTermsSource;
 namespace permissions {
 class PermissionCenter;
 }
+namespace core {
 class Preferences;
+}
 namespace transcription::cloud {
 class TranscriptionGrants;
 }
@@ -187,7 +189,7 @@ public:
         // The database file; "velto.sqlite" in the application's folder when empty.
         QString databasePath;
         // The preference store; the process's shared one when null.
-        Preferences* preferences = nullptr;
+        core::Preferences* preferences = nullptr;
         // The sound server; connected here when null (a server that cannot be reached still
         // builds the graph: recordings then fail with the capture's message).
         std::shared_ptr<platform::audio::SoundServer> soundServer;
@@ -246,7 +248,7 @@ public:
     [[nodiscard]] lifecycle::ReminderRecording reminderRecording();
 
     // The preference store the models read and write.
-    [[nodiscard]] Preferences& preferences() const { return preferences_; }
+    [[nodiscard]] core::Preferences& preferences() const { return preferences_; }
     [[nodiscard]] api::VeltoClient& client() const { return *client_; }
     [[nodiscard]] const std::shared_ptr<api::VeltoClient>& sharedClient() const { return client_; }
     [[nodiscard]] store::AppDatabase& database() const { return *database_; }
@@ -307,7 +309,7 @@ private:
     void slot(const char* step);
 
     Options options_;
-    Preferences& preferences_;
+    core::Preferences& preferences_;
     std::vector<QString> trace_;
     std::unique_ptr<diagnostics::crash::LocalCrashReporter> crashReporter_;
     platform::system::PermissionProbes* probes_ = nullptr;

@@ -6,7 +6,7 @@ namespace velto::ask::cards {
 
 using namespace std::chrono_literals;
 
-QCoro::Task<bool> followPendingAction(QPointer<ActionCardPorts> ports, Clock* clock, IntegrationAction action,
+QCoro::Task<bool> followPendingAction(QPointer<ActionCardPorts> ports, core::Clock* clock, IntegrationAction action,
                                       std::function<bool()> current, std::function<void(IntegrationAction)> update) {
     const QString id = action.id;
     for (int read = 0; read < maxStatusReads && action.status() == IntegrationAction::Status::pending; ++read) {

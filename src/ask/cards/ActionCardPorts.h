@@ -69,7 +69,7 @@ inline constexpr int maxStatusReads = 30;
 // "failed"), waits a second on `clock` and reads its status, at most maxStatusReads times; each
 // record that comes back goes to `update` (an empty answer keeps the last one). `current` is asked
 // after every wait: false ends the following at once. Answers whether it ran to its end.
-QCoro::Task<bool> followPendingAction(QPointer<ActionCardPorts> ports, Clock* clock, IntegrationAction action,
+QCoro::Task<bool> followPendingAction(QPointer<ActionCardPorts> ports, core::Clock* clock, IntegrationAction action,
                                       std::function<bool()> current, std::function<void(IntegrationAction)> update);
 
 }  // namespace velto::ask::cards

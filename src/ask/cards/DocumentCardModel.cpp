@@ -20,13 +20,13 @@ void CopiedFlag::press() {
     Q_UNUSED(resetting);
 }
 
-QCoro::Task<> CopiedFlag::reset(QPointer<CopiedFlag> self, Clock* clock) {
+QCoro::Task<> CopiedFlag::reset(QPointer<CopiedFlag> self, core::Clock* clock) {
     auto sleeping = clock->sleep(2s);
     co_await sleeping;
     if (self) self->set(false);
 }
 
-DocumentCardModel::DocumentCardModel(api::AssistAction action, ActionCardPorts* ports, Clock& clock, CardHooks hooks,
+DocumentCardModel::DocumentCardModel(api::AssistAction action, ActionCardPorts* ports, core::Clock& clock, CardHooks hooks,
                                      QObject* parent)
     : QObject(parent),
       action_(std::move(action)),
@@ -91,7 +91,7 @@ void DocumentCardModel::save(const api::Choice& choice) {
     saving_->start(IntegrationDocumentBody::markdownDocument(trimCardText(title_, false), bodyText_), choice, ports_);
 }
 
-MeetingNotesCardModel::MeetingNotesCardModel(api::AssistAction action, ActionCardPorts* ports, Clock& clock,
+MeetingNotesCardModel::MeetingNotesCardModel(api::AssistAction action, ActionCardPorts* ports, core::Clock& clock,
                                              CardHooks hooks, QObject* parent)
     : QObject(parent), action_(std::move(action)), ports_(ports), saving_(new DocumentSave(clock, std::move(hooks), this)) {
     if (ports_) connect(ports_.data(), &ActionCardPorts::changed, this, &MeetingNotesCardModel::targetsChanged);

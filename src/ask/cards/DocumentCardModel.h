@@ -21,16 +21,16 @@ namespace velto::ask::cards {
 class CopiedFlag : public QObject {
     Q_OBJECT
 public:
-    explicit CopiedFlag(Clock& clock, QObject* parent = nullptr) : QObject(parent), clock_(clock) {}
+    explicit CopiedFlag(core::Clock& clock, QObject* parent = nullptr) : QObject(parent), clock_(clock) {}
     [[nodiscard]] bool value() const { return value_; }
     void press();
 signals:
     void changed();
 
 private:
-    static QCoro::Task<> reset(QPointer<CopiedFlag> self, Clock* clock);
+    static QCoro::Task<> reset(QPointer<CopiedFlag> self, core::Clock* clock);
     void set(bool value);
-    Clock& clock_;
+    core::Clock& clock_;
     bool value_ = false;
 };
 
@@ -46,7 +46,7 @@ class DocumentCardModel : public QObject {
 
 public:
     // `ports` may be none (no integrations model): the card then only edits and copies.
-    DocumentCardModel(api::AssistAction action, ActionCardPorts* ports, Clock& clock, CardHooks hooks,
+    DocumentCardModel(api::AssistAction action, ActionCardPorts* ports, core::Clock& clock, CardHooks hooks,
                       QObject* parent = nullptr);
 
     [[nodiscard]] const QString& title() const { return title_; }
@@ -96,7 +96,7 @@ class MeetingNotesCardModel : public QObject {
     Q_PROPERTY(bool shown READ shown CONSTANT)
 
 public:
-    MeetingNotesCardModel(api::AssistAction action, ActionCardPorts* ports, Clock& clock, CardHooks hooks,
+    MeetingNotesCardModel(api::AssistAction action, ActionCardPorts* ports, core::Clock& clock, CardHooks hooks,
                           QObject* parent = nullptr);
     [[nodiscard]] DocumentSave* saving() const { return saving_; }
     [[nodiscard]] bool shown() const { return action_.meetingId.has_value() && ports_; }

@@ -14,7 +14,7 @@ bool isWebAddress(const QUrl& url) {
 }
 }  // namespace
 
-DocumentSave::DocumentSave(Clock& clock, CardHooks hooks, QObject* parent)
+DocumentSave::DocumentSave(core::Clock& clock, CardHooks hooks, QObject* parent)
     : QObject(parent), clock_(clock), hooks_(std::move(hooks)) {}
 
 DocumentSave::~DocumentSave() { saves_.advance(); }
@@ -61,10 +61,10 @@ QString DocumentSave::statusKind() const {
 QString DocumentSave::statusText() const {
     const QString kind = statusKind();
     if (kind == QLatin1String("problem")) return *problem_;
-    if (kind == QLatin1String("sent")) return strings::format("mac.assist.draft.saved_to", {name_});
+    if (kind == QLatin1String("sent")) return core::strings::format("mac.assist.draft.saved_to", {name_});
     if (kind == QLatin1String("failed"))
-        return action_->failureMessage ? *action_->failureMessage : strings::format("mac.assist.draft.save_failed", {name_});
-    if (kind == QLatin1String("saving")) return strings::format("mac.assist.draft.saving_to", {name_});
+        return action_->failureMessage ? *action_->failureMessage : core::strings::format("mac.assist.draft.save_failed", {name_});
+    if (kind == QLatin1String("saving")) return core::strings::format("mac.assist.draft.saving_to", {name_});
     return {};
 }
 
@@ -78,7 +78,7 @@ bool DocumentSave::canOpenDocument() const {
     return statusKind() == QLatin1String("sent") && action_->url && isWebAddress(*action_->url);
 }
 
-QString DocumentSave::openDocumentTitle() const { return strings::text("mac.assist.draft.open_doc"); }
+QString DocumentSave::openDocumentTitle() const { return core::strings::text("mac.assist.draft.open_doc"); }
 
 void DocumentSave::openDocument() {
     if (!canOpenDocument() || !hooks_.openUrl) return;
@@ -95,8 +95,8 @@ void DocumentSave::start(IntegrationDocumentBody body, api::Choice choice, Actio
     Q_UNUSED(running);
 }
 
-QCoro::Task<> DocumentSave::run(QPointer<DocumentSave> self, QPointer<ActionCardPorts> ports, Clock* clock,
-                                Generation::Token token, IntegrationDocumentBody body, api::Choice choice) {
+QCoro::Task<> DocumentSave::run(QPointer<DocumentSave> self, QPointer<ActionCardPorts> ports, core::Clock* clock,
+                                core::Generation::Token token, IntegrationDocumentBody body, api::Choice choice) {
     const auto current = [&] { return self && self->saves_.isCurrent(token); };
     SendResult result;
     if (ports) {
@@ -106,7 +106,7 @@ QCoro::Task<> DocumentSave::run(QPointer<DocumentSave> self, QPointer<ActionCard
     if (!current()) co_return;
     if (!result.action) {
         self->setProblem(result.failure ? result.failure->message
-                                        : strings::format("core.integrations.failure.no_answer", {choice.title}));
+                                        : core::strings::format("core.integrations.failure.no_answer", {choice.title}));
         self->setBusy(false);
         co_return;
     }

@@ -33,7 +33,7 @@ class DocumentSave : public QObject {
     Q_PROPERTY(QString openDocumentTitle READ openDocumentTitle CONSTANT)
 
 public:
-    DocumentSave(Clock& clock, CardHooks hooks, QObject* parent = nullptr);
+    DocumentSave(core::Clock& clock, CardHooks hooks, QObject* parent = nullptr);
     ~DocumentSave() override;
 
     [[nodiscard]] bool busy() const { return busy_; }
@@ -62,21 +62,21 @@ signals:
     void statusChanged();
 
 private:
-    static QCoro::Task<> run(QPointer<DocumentSave> self, QPointer<ActionCardPorts> ports, Clock* clock,
-                             Generation::Token token, IntegrationDocumentBody body, api::Choice choice);
+    static QCoro::Task<> run(QPointer<DocumentSave> self, QPointer<ActionCardPorts> ports, core::Clock* clock,
+                             core::Generation::Token token, IntegrationDocumentBody body, api::Choice choice);
     void setBusy(bool busy);
     void setAction(std::optional<IntegrationAction> action);
     void setProblem(std::optional<QString> problem);
     void setName(QString name);
 
-    Clock& clock_;
+    core::Clock& clock_;
     CardHooks hooks_;
     bool busy_ = false;
     std::optional<IntegrationAction> action_;
     std::optional<QString> problem_;
     QString name_;
     // Moved by each start: an older save's late answers land nowhere.
-    Generation saves_;
+    core::Generation saves_;
 };
 
 }  // namespace velto::ask::cards

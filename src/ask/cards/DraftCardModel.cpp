@@ -15,7 +15,7 @@ QString joined(const std::vector<QString>& names) {
 }
 }  // namespace
 
-DraftCardModel::DraftCardModel(api::AssistAction action, ActionCardPorts* ports, Clock& clock, CardHooks hooks,
+DraftCardModel::DraftCardModel(api::AssistAction action, ActionCardPorts* ports, core::Clock& clock, CardHooks hooks,
                                QObject* parent)
     : QObject(parent),
       action_(std::move(action)),
@@ -67,13 +67,13 @@ QString DraftCardModel::statusText() const {
         const bool drafts = emailAction_->action == QStringLiteral("create_email_draft");
         switch (emailAction_->status()) {
         case IntegrationAction::Status::sent:
-            return strings::text(drafts ? "mac.assist.draft.saved_to_drafts" : "mac.assist.draft.sent");
+            return core::strings::text(drafts ? "mac.assist.draft.saved_to_drafts" : "mac.assist.draft.sent");
         case IntegrationAction::Status::failed: return emailAction_->emailFailureText(emailVia_);
         case IntegrationAction::Status::pending:
-            return strings::text(drafts ? "mac.assist.draft.saving_to_drafts" : "mac.assist.draft.sending");
+            return core::strings::text(drafts ? "mac.assist.draft.saving_to_drafts" : "mac.assist.draft.sending");
         }
     }
-    if (emailBusy_) return strings::text("mac.assist.draft.sending");
+    if (emailBusy_) return core::strings::text("mac.assist.draft.sending");
     return {};
 }
 
@@ -120,11 +120,11 @@ QString DraftCardModel::confirmTitle() const {
     const auto target = firstEmailTarget();
     if (!target) return {};
     const QString label = target->connection.label.value_or(QString());
-    return strings::format("mac.assist.draft.send_confirm_title", {label.isEmpty() ? target->integration.name : label});
+    return core::strings::format("mac.assist.draft.send_confirm_title", {label.isEmpty() ? target->integration.name : label});
 }
 
 QString DraftCardModel::confirmMessage() const {
-    return strings::format("mac.assist.draft.send_confirm_message", {recipients().join(QStringLiteral(", "))});
+    return core::strings::format("mac.assist.draft.send_confirm_message", {recipients().join(QStringLiteral(", "))});
 }
 
 bool DraftCardModel::copy() {
@@ -155,8 +155,8 @@ void DraftCardModel::request(IntegrationEmailBody::Delivery delivery) {
     Q_UNUSED(running);
 }
 
-QCoro::Task<> DraftCardModel::run(QPointer<DraftCardModel> self, QPointer<ActionCardPorts> ports, Clock* clock,
-                                  Generation::Token token, EmailTarget target, IntegrationEmailBody body) {
+QCoro::Task<> DraftCardModel::run(QPointer<DraftCardModel> self, QPointer<ActionCardPorts> ports, core::Clock* clock,
+                                  core::Generation::Token token, EmailTarget target, IntegrationEmailBody body) {
     const auto current = [&] { return self && self->requests_.isCurrent(token); };
     SendResult result;
     if (ports) {
@@ -166,7 +166,7 @@ QCoro::Task<> DraftCardModel::run(QPointer<DraftCardModel> self, QPointer<Action
     if (!current()) co_return;
     if (!result.action) {
         self->emailProblem_ = result.failure ? result.failure->message
-                                             : strings::format("core.integrations.failure.no_answer", {target.integration.name});
+                                             : core::strings::format("core.integrations.failure.no_answer", {target.integration.name});
     } else {
         self->emailAction_ = *result.action;
         emit self->changed();

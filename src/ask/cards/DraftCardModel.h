@@ -44,7 +44,7 @@ class DraftCardModel : public QObject {
     Q_PROPERTY(QString confirmMessage READ confirmMessage NOTIFY changed)
 
 public:
-    DraftCardModel(api::AssistAction action, ActionCardPorts* ports, Clock& clock, CardHooks hooks,
+    DraftCardModel(api::AssistAction action, ActionCardPorts* ports, core::Clock& clock, CardHooks hooks,
                    QObject* parent = nullptr);
     ~DraftCardModel() override;
 
@@ -89,12 +89,12 @@ signals:
 private:
     [[nodiscard]] std::optional<EmailTarget> firstEmailTarget() const;
     void request(IntegrationEmailBody::Delivery delivery);
-    static QCoro::Task<> run(QPointer<DraftCardModel> self, QPointer<ActionCardPorts> ports, Clock* clock,
-                             Generation::Token token, EmailTarget target, IntegrationEmailBody body);
+    static QCoro::Task<> run(QPointer<DraftCardModel> self, QPointer<ActionCardPorts> ports, core::Clock* clock,
+                             core::Generation::Token token, EmailTarget target, IntegrationEmailBody body);
 
     api::AssistAction action_;
     QPointer<ActionCardPorts> ports_;
-    Clock& clock_;
+    core::Clock& clock_;
     CardHooks hooks_;
     QString to_;
     QString subject_;
@@ -104,7 +104,7 @@ private:
     std::optional<QString> emailProblem_;
     bool emailBusy_ = false;
     QString emailVia_ = QStringLiteral("Outlook");
-    Generation requests_;
+    core::Generation requests_;
 };
 
 }  // namespace velto::ask::cards

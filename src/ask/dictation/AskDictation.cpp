@@ -65,7 +65,7 @@ std::shared_ptr<AskDictation> AskDictation::make(Services services) {
 }
 
 AskDictation::AskDictation(Services services)
-    : services_(std::move(services)), clock_(services_.clock ? *services_.clock : Clock::system()) {
+    : services_(std::move(services)), clock_(services_.clock ? *services_.clock : core::Clock::system()) {
     if (services_.recorder) {
         microphone_ = services_.recorder->microphone();
         QPointer<AskDictation> self(this);
@@ -190,7 +190,7 @@ QCoro::Task<void> AskDictation::start(std::shared_ptr<AskDictation> self, QPoint
     if (!session) co_return;
     const QUuid sessionId = session->uuid();
     if (!authorized) {
-        self->setProblem(Problem{sessionId, strings::text("mac.ask.dictation.error.denied")});
+        self->setProblem(Problem{sessionId, core::strings::text("mac.ask.dictation.error.denied")});
         co_return;
     }
 
@@ -229,7 +229,7 @@ QCoro::Task<void> AskDictation::start(std::shared_ptr<AskDictation> self, QPoint
                 if (auto dictation = weak.lock()) dictation->configurationChanged();
             });
         } catch (...) {
-            QString message = strings::text("mac.ask.dictation.error.could_not_start");
+            QString message = core::strings::text("mac.ask.dictation.error.could_not_start");
             try {
                 throw;
             } catch (const audio::MicrophoneCaptureError& error) {
@@ -327,7 +327,7 @@ QCoro::Task<void> AskDictation::runEngine(std::shared_ptr<AskDictation> self, st
         failure = error.localizedDescription();
     } catch (const std::exception& error) {
         qCWarning(lcDictation, "Dictation could not start its engine: %s", error.what());
-        failure = strings::text("mac.ask.dictation.error.could_not_start");
+        failure = core::strings::text("mac.ask.dictation.error.could_not_start");
     }
     if (failure) {
         self->fail(run, *failure);
@@ -394,7 +394,7 @@ QCoro::Task<void> AskDictation::consume(std::weak_ptr<AskDictation> weak, std::s
     run->events->consumed = true;
     emit run->events->consumerEnded();
     if (error && !run->consumerCancelled) {
-        if (auto self = weak.lock()) self->fail(run, strings::text("mac.ask.dictation.error.stopped"));
+        if (auto self = weak.lock()) self->fail(run, core::strings::text("mac.ask.dictation.error.stopped"));
     }
 }
 

@@ -109,7 +109,7 @@ public:
         std::shared_ptr<DictationRecorder> recorder;
         std::shared_ptr<DictationAudio> audio;
         std::shared_ptr<DictationEngines> engines;
-        Clock* clock = nullptr;  // the system clock when null
+        core::Clock* clock = nullptr;  // the system clock when null
     };
     static constexpr std::chrono::seconds watchInterval{1};
     static constexpr double silenceSeconds = 60;
@@ -176,7 +176,7 @@ private:
     void removeDraining(const std::shared_ptr<Run>& run);
 
     Services services_;
-    Clock& clock_;
+    core::Clock& clock_;
     std::shared_ptr<Run> run_;
     std::vector<std::shared_ptr<Run>> draining_;
     bool isStarting_ = false;

@@ -100,7 +100,7 @@ public:
             [changed](const audio::DeviceChangePlan& plan) {
                 if (plan.restartsMicrophone) changed();
             },
-            Clock::system(), false);
+            core::Clock::system(), false);
     }
     void stop() override {
         if (watcher_) {

@@ -238,7 +238,7 @@ QCoro::Task<void> MeetingAskPaneModel::prepareSession() {
     setSelection(0, 0);
     setAttachmentError(std::nullopt);
     if (!id || !store_) co_return;
-    AskSession* made = store_->meetingSession(*id, strings::text("mac.shell.ask.context.this_live_meeting"));
+    AskSession* made = store_->meetingSession(*id, core::strings::text("mac.shell.ask.context.this_live_meeting"));
     refresh();
     if (!client_ || !made) co_return;
     QPointer<AskSession> session(made);
@@ -254,14 +254,14 @@ AskSession::Prepare MeetingAskPaneModel::check(AskSession* session, std::optiona
     if (!assist_ || !session)
         return [] {
             return []() -> QCoro::Task<std::optional<QString>> {
-                co_return strings::text("mac.meeting.policy.could_not_check_before_sending");
+                co_return core::strings::text("mac.meeting.policy.could_not_check_before_sending");
             }();
         };
     return sendCheck(*assist_, *session, std::move(meetingId), intent);
 }
 
 QString MeetingAskPaneModel::question(const QString& text, const AskSession& session) {
-    if (text.trimmed().isEmpty() && !session.readyAttachments().empty()) return strings::text("ask.attach.question");
+    if (text.trimmed().isEmpty() && !session.readyAttachments().empty()) return core::strings::text("ask.attach.question");
     return text;
 }
 
@@ -285,7 +285,7 @@ QCoro::Task<void> MeetingAskPaneModel::ask(QString text, Intent intent) {
     co_await sending;
 }
 
-void MeetingAskPaneModel::summarize() { ask(strings::text("mac.meeting.live.summarize"), Intent::summary); }
+void MeetingAskPaneModel::summarize() { ask(core::strings::text("mac.meeting.live.summarize"), Intent::summary); }
 
 void MeetingAskPaneModel::submit() {
     if (isAsking()) {
@@ -331,7 +331,7 @@ QCoro::Task<void> MeetingAskPaneModel::attachAfterPolicy(Attach kind, QList<QUrl
     const auto nowId = self->meetingId();
     AskSession* now = self->session();
     if (!confirmed || blocked || !nowId || !before || now != before.data()) {
-        self->setAttachmentError(blocked ? blocked : strings::text("mac.meeting.policy.could_not_check_before_sending"));
+        self->setAttachmentError(blocked ? blocked : core::strings::text("mac.meeting.policy.could_not_check_before_sending"));
         co_return;
     }
     self->setAttachmentError(std::nullopt);
@@ -339,7 +339,7 @@ QCoro::Task<void> MeetingAskPaneModel::attachAfterPolicy(Attach kind, QList<QUrl
     if (!client) co_return;
     if (kind == Attach::files) before->attachFiles(urls, *client);
     else
-        before->attachData(std::move(png), strings::text("mac.chat.attach.pasted_image") + QStringLiteral(".png"),
+        before->attachData(std::move(png), core::strings::text("mac.chat.attach.pasted_image") + QStringLiteral(".png"),
                            QStringLiteral("image/png"), *client);
 }
 

@@ -215,7 +215,7 @@ private:
     bool prepared_ = false;
     const AskDockStore* preparedStore_ = nullptr;
     const api::VeltoClient* preparedClient_ = nullptr;
-    Generation preparation_;
+    core::Generation preparation_;
     QList<QMetaObject::Connection> sourceWatches_;
     QList<QMetaObject::Connection> sessionWatches_;
     QPointer<AskSession> watched_;

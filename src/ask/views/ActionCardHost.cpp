@@ -111,7 +111,7 @@ void ActionCardHost::rebuild() {
     notes_ = nullptr;
     const api::AssistAction action = actionFromMap(actionMap_);
     auto* ports = activePorts();
-    Clock& clock = Clock::system();
+    core::Clock& clock = core::Clock::system();
     if (const auto known = action.kind()) switch (*known) {
     case api::AssistAction::Kind::email:
     case api::AssistAction::Kind::slackMessage: draft_ = new velto::ask::cards::DraftCardModel(action, ports, clock, hooks(), this); break;
@@ -142,8 +142,8 @@ void ActionCardHost::updateTargets() {
     velto::integrations::views::ChoiceMenuModel::Inputs inputs;
     if (const auto list = targetList(); list && (document_ || notes_)) {
         inputs.choices = list->choices;
-        inputs.single = [](const api::Choice& choice) { return strings::format("mac.assist.draft.save_to", {choice.title}); };
-        inputs.several = strings::text("mac.assist.draft.save_to_choose");
+        inputs.single = [](const api::Choice& choice) { return core::strings::format("mac.assist.draft.save_to", {choice.title}); };
+        inputs.several = core::strings::text("mac.assist.draft.save_to_choose");
         inputs.disabled = document_ ? !document_->canSave() : notes_->saving()->busy();
         QPointer<ActionCardHost> self(this);
         inputs.act = [self](const api::IntegrationAvailability::Action& action) {

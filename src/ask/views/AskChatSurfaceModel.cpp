@@ -33,12 +33,12 @@ constexpr int historyLimit = 30;
 // An Escape this soon after an evidence popover closed is the same press.
 constexpr double evidenceEscapeGrace = 0.25;
 
-QString allMeetingsLabel() { return strings::text("mac.chat.scope.your_meetings"); }
+QString allMeetingsLabel() { return core::strings::text("mac.chat.scope.your_meetings"); }
 
 QString describeFailure(const std::exception& error) { return api::describeError(error); }
 
 QString surfaceQuestion(const QString& text, const AskSession& session) {
-    if (text.trimmed().isEmpty() && !session.readyAttachments().empty()) return strings::text("ask.attach.question");
+    if (text.trimmed().isEmpty() && !session.readyAttachments().empty()) return core::strings::text("ask.attach.question");
     return text;
 }
 
@@ -70,9 +70,9 @@ QString storedChatLabel(const api::AskScope& scope, const folders::FolderStore* 
     if (scope.meetingIds.size() == 1 && scope.folderIds.empty() && library) {
         for (const auto& meeting : library->meetings())
             if (meeting.remoteId && *meeting.remoteId == scope.meetingIds.front())
-                return meeting.displayTitle(strings::text("mac.home.detail.untitled"));
+                return meeting.displayTitle(core::strings::text("mac.home.detail.untitled"));
     }
-    return strings::text("mac.chat.selected_meetings");
+    return core::strings::text("mac.chat.selected_meetings");
 }
 
 // ---- Sources ----
@@ -351,8 +351,8 @@ void AskChatSurfaceModel::setDraft(const QString& draft) {
 
 QString AskChatSurfaceModel::placeholder() const {
     const AskSession* s = pinned();
-    if (presentation() == Presentation::collapsed && s && !s->isEmpty()) return strings::text("mac.chat.continue");
-    return strings::text("mac.chat.placeholder");
+    if (presentation() == Presentation::collapsed && s && !s->isEmpty()) return core::strings::text("mac.chat.continue");
+    return core::strings::text("mac.chat.placeholder");
 }
 
 bool AskChatSurfaceModel::canSubmit() const {
@@ -395,7 +395,7 @@ qreal AskChatSurfaceModel::conversationHeight(qreal surfaceHeight) const {
 
 // ---- The account task and the history ----
 
-QCoro::Task<void> AskChatSurfaceModel::accountTask(QPointer<AskChatSurfaceModel> self, Generation::Token token) {
+QCoro::Task<void> AskChatSurfaceModel::accountTask(QPointer<AskChatSurfaceModel> self, core::Generation::Token token) {
     self->setHistory({});
     self->setCloudHasMeetings(std::nullopt);
     if (AskDockStore* dock = self->store(); dock && !dock->pinned())
@@ -439,7 +439,7 @@ void AskChatSurfaceModel::endLoad(const QString& key) {
     emit historyLoadEnded();
 }
 
-QCoro::Task<void> AskChatSurfaceModel::historyLoad(QPointer<AskChatSurfaceModel> self, std::optional<Generation::Token> token) {
+QCoro::Task<void> AskChatSurfaceModel::historyLoad(QPointer<AskChatSurfaceModel> self, std::optional<core::Generation::Token> token) {
     if (!self) co_return;
     const QString key = self->accountKey();
     // One load per account at a time; a load of another account is waited for, not taken for
@@ -525,7 +525,7 @@ QCoro::Task<void> AskChatSurfaceModel::asking(QPointer<AskSession> session, QStr
                                       context ? context->intent : api::AskMeetingContext::Intent::automatic);
     } else {
         check = []() -> QCoro::Task<std::optional<QString>> {
-            co_return strings::text("mac.meeting.policy.could_not_check_before_sending");
+            co_return core::strings::text("mac.meeting.policy.could_not_check_before_sending");
         };
     }
     auto sending = session->send(question, *client, std::move(liveId), std::move(context), std::move(check));
@@ -587,12 +587,12 @@ void AskChatSurfaceModel::collapse() {
 }
 
 void AskChatSurfaceModel::fillIntroduction(const QString& promptKey) {
-    setDraft(strings::text(promptKey.toStdString()));
+    setDraft(core::strings::text(promptKey.toStdString()));
     requestFocus();
 }
 
 void AskChatSurfaceModel::askSuggestion(const QString& questionKey) {
-    setDraft(strings::text(questionKey.toStdString()));
+    setDraft(core::strings::text(questionKey.toStdString()));
     submit();
 }
 

@@ -103,7 +103,7 @@ public:
     void setClient(api::VeltoClient* client) { client_ = client; }
     void setAssist(accounts::AssistSettings* assist) { assist_ = assist; }
     void setMeetingSource(LiveMeetingSource* source);
-    void setClock(Clock* clock) { clock_ = clock; }
+    void setClock(core::Clock* clock) { clock_ = clock; }
 
     [[nodiscard]] velto::ask::AskDockStore* store() const;
     void setStore(velto::ask::AskDockStore* store);
@@ -226,12 +226,12 @@ private:
     [[nodiscard]] api::VeltoClient* client() const;
     [[nodiscard]] folders::WorkspaceMeetings* workspaceMeetings() const;
     [[nodiscard]] std::optional<QString> liveCloudMeetingId() const;
-    [[nodiscard]] Clock& clock() const { return clock_ ? *clock_ : Clock::system(); }
+    [[nodiscard]] core::Clock& clock() const { return clock_ ? *clock_ : core::Clock::system(); }
     void ask(velto::ask::AskSession* session, const QString& text, std::optional<api::AskMeetingContext> context);
 
-    static QCoro::Task<void> accountTask(QPointer<AskChatSurfaceModel> self, Generation::Token token);
+    static QCoro::Task<void> accountTask(QPointer<AskChatSurfaceModel> self, core::Generation::Token token);
     // token: the account task's, when it runs the load.
-    static QCoro::Task<void> historyLoad(QPointer<AskChatSurfaceModel> self, std::optional<Generation::Token> token);
+    static QCoro::Task<void> historyLoad(QPointer<AskChatSurfaceModel> self, std::optional<core::Generation::Token> token);
     static QCoro::Task<void> fetchChat(QPointer<AskChatSurfaceModel> self, QString chatId);
     static QCoro::Task<void> asking(QPointer<velto::ask::AskSession> session, QString text,
                                     std::optional<api::AskMeetingContext> context,
@@ -254,11 +254,11 @@ private:
     QPointer<accounts::AssistSettings> assist_;
     QPointer<LiveMeetingSource> meetingSource_;
     std::unique_ptr<LiveMeetingSource> ownSource_;
-    Clock* clock_ = nullptr;
+    core::Clock* clock_ = nullptr;
 
     bool complete_ = false;
     std::optional<QString> accountKey_;
-    Generation accountTasks_;
+    core::Generation accountTasks_;
     Presentation lastPresentation_ = Presentation::collapsed;
     std::optional<QString> lastPinnedId_;
     bool pinnedSeen_ = false;

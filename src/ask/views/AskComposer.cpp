@@ -134,7 +134,7 @@ void AskComposerToolsModel::refresh() {
     emit rowChanged();
 }
 
-QString AskComposerToolsModel::sendAccessibleName() const { return strings::text(row_.sendAccessibilityKey.toStdString()); }
+QString AskComposerToolsModel::sendAccessibleName() const { return core::strings::text(row_.sendAccessibilityKey.toStdString()); }
 
 QString AskComposerToolsModel::dictationProblem() const {
     auto* current = dictation();
@@ -172,7 +172,7 @@ QCoro::Task<void> AskComposerToolsModel::attach(QUrl url) {
     QPointer<AskComposerToolsModel> self(this);
     QPointer<AskSession> session = session_;
     if (!session || session->stateKind() == AskSession::StateKind::asking || !session->canAttachMore()) co_return;
-    std::optional<QString> refusal = strings::text("mac.meeting.policy.could_not_check_before_sending");
+    std::optional<QString> refusal = core::strings::text("mac.meeting.policy.could_not_check_before_sending");
     if (auto* settings = assist()) {
         auto checking = velto::ask::askPolicyGate(*settings)();
         refusal = co_await checking;
@@ -194,7 +194,7 @@ QStringList AskComposerToolsModel::nameFilters(bool imagesOnly) {
     const QStringList& extensions = imagesOnly ? composerImageExtensions : composerFileExtensions;
     QStringList patterns;
     for (const auto& extension : extensions) patterns.push_back(QStringLiteral("*.") + extension);
-    const QString title = strings::text(imagesOnly ? "ask.attach.image" : "ask.attach.add");
+    const QString title = core::strings::text(imagesOnly ? "ask.attach.image" : "ask.attach.add");
     return {title + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')')};
 }
 
@@ -248,10 +248,10 @@ void AskModelPickerModel::reload() {
 }
 
 QString AskModelPickerModel::buttonText() const {
-    if (!session_) return strings::text("ask.model.choose");
+    if (!session_) return core::strings::text("ask.model.choose");
     if (const auto model = session_->currentModel()) return model->label;
     if (const auto id = session_->modelId()) return *id;
-    return strings::text("ask.model.choose");
+    return core::strings::text("ask.model.choose");
 }
 
 QString AskModelPickerModel::buttonProvider() const {

@@ -72,7 +72,7 @@ QString minutesAndSeconds(int64_t milliseconds) {
 }
 
 QVariantMap citationMap(const api::AskCitation& c) {
-    const QString title = c.displayTitle(strings::text("mac.home.detail.untitled"));
+    const QString title = c.displayTitle(core::strings::text("mac.home.detail.untitled"));
     const bool transcript = c.kind == api::AskCitation::Kind::transcript;
     QString started;
     if (c.meetingStartedAt.isValid()) {
@@ -92,9 +92,9 @@ QVariantMap citationMap(const api::AskCitation& c) {
             {QStringLiteral("text"), c.text},
             {QStringLiteral("started"), started},
             {QStringLiteral("position"), c.startMs ? minutesAndSeconds(*c.startMs) : QString()},
-            {QStringLiteral("kindLabel"), strings::text(transcript ? "mac.chat.source.transcript" : "mac.chat.source.notes")},
-            {QStringLiteral("openLabel"), strings::text(transcript ? "mac.chat.open_transcript" : "mac.chat.open_meeting")},
-            {QStringLiteral("rowLabel"), strings::format("mac.chat.read_source", {qint64(c.number), title})}};
+            {QStringLiteral("kindLabel"), core::strings::text(transcript ? "mac.chat.source.transcript" : "mac.chat.source.notes")},
+            {QStringLiteral("openLabel"), core::strings::text(transcript ? "mac.chat.open_transcript" : "mac.chat.open_meeting")},
+            {QStringLiteral("rowLabel"), core::strings::format("mac.chat.read_source", {qint64(c.number), title})}};
 }
 
 void AskConversationController::setSession(AskSession* session) {
@@ -169,13 +169,13 @@ QVariantMap AskConversationController::turnAt(int index) const {
             {QStringLiteral("showsError"), !hasAnswer && turn.error.has_value()},
             {QStringLiteral("error"), turn.error.value_or(QString())},
             {QStringLiteral("scopeChanged"), index >= 1 && !(turn.scopeSnapshot == turns[size_t(index) - 1].scopeSnapshot)},
-            {QStringLiteral("lookedThrough"), strings::format("mac.chat.looked_through", qint64(turn.coverage.searched))},
+            {QStringLiteral("lookedThrough"), core::strings::format("mac.chat.looked_through", qint64(turn.coverage.searched))},
             {QStringLiteral("coverage"), velto::ask::summary(turn.coverage)},
             {QStringLiteral("expanded"), details_.contains(turn.id)},
             {QStringLiteral("fallback"), turn.model.fallbackMessage.value_or(QString())},
             {QStringLiteral("modelLabel"), turn.model.modelLabel.value_or(QString())},
             {QStringLiteral("citations"), citations},
-            {QStringLiteral("sourcesLabel"), strings::format("mac.chat.sources", qint64(turn.citations.size()))},
+            {QStringLiteral("sourcesLabel"), core::strings::format("mac.chat.sources", qint64(turn.citations.size()))},
             {QStringLiteral("attachments"), attachments},
             {QStringLiteral("actions"), actions}};
 }

@@ -30,11 +30,11 @@ QString AskEnvironment::newOwnerId() { return QUuid::createUuid().toString(QUuid
 QString AskEnvironment::typingOnlyText(int reason) {
     if (reason < 0 || reason > static_cast<int>(recorder::DictationMicrophone::Reason::busy)) return {};
     const char* key = typingOnlyKey(static_cast<recorder::DictationMicrophone::Reason>(reason));
-    return *key ? strings::text(key) : QString();
+    return *key ? core::strings::text(key) : QString();
 }
 
 QString AskEnvironment::formatText(const QString& key, const QString& argument) {
-    return strings::format(key.toStdString(), {argument});
+    return core::strings::format(key.toStdString(), {argument});
 }
 
 QString AskEnvironment::unavailableModelMessage(velto::ask::AskSession* session) {

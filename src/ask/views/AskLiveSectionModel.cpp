@@ -83,7 +83,7 @@ struct AskLiveSectionModel::Road {
 
 namespace {
 
-QString unconfirmedText() { return strings::text("mac.meeting.policy.could_not_check_before_sending"); }
+QString unconfirmedText() { return core::strings::text("mac.meeting.policy.could_not_check_before_sending"); }
 
 AskSession::Prepare refuseUnconfirmed() {
     return []() -> QCoro::Task<std::optional<QString>> { co_return unconfirmedText(); };
@@ -102,13 +102,13 @@ QCoro::Task<std::optional<QString>> quickActionCheck(QPointer<accounts::AssistSe
         auto flushing = source->flushLiveTranscript(liveId);
         co_await flushing;
     }
-    if (!source || source->liveCloudMeetingId() != liveId) co_return strings::text("mac.panel.ask.no_meeting");
+    if (!source || source->liveCloudMeetingId() != liveId) co_return core::strings::text("mac.panel.ask.no_meeting");
     diagnostics::analytics::trackAskSent(diagnostics::analytics::AskScope::meeting);
     co_return std::nullopt;
 }
 
 QString questionFor(const QString& text, const AskSession& session) {
-    if (text.trimmed().isEmpty() && !session.readyAttachments().empty()) return strings::text("ask.attach.question");
+    if (text.trimmed().isEmpty() && !session.readyAttachments().empty()) return core::strings::text("ask.attach.question");
     return text;
 }
 
@@ -269,7 +269,7 @@ void AskLiveSectionModel::setIncludesScreen(bool on) {
 QVariantMap AskLiveSectionModel::statusLine() const {
     if (attachmentError_) return {{QStringLiteral("text"), *attachmentError_}, {QStringLiteral("warning"), true}};
     if (screenOmitted_)
-        return {{QStringLiteral("text"), strings::text("mac.panel.ask.screen_omitted")}, {QStringLiteral("warning"), false}};
+        return {{QStringLiteral("text"), core::strings::text("mac.panel.ask.screen_omitted")}, {QStringLiteral("warning"), false}};
     return {{QStringLiteral("text"), QString()}, {QStringLiteral("warning"), false}};
 }
 
@@ -282,7 +282,7 @@ void AskLiveSectionModel::setShowsEvidence(bool on) {
 QVariantList AskLiveSectionModel::quickActionRows() {
     QVariantList rows;
     for (const QuickAction& action : quickActions)
-        rows.append(QVariantMap{{QStringLiteral("text"), strings::text(action.key)},
+        rows.append(QVariantMap{{QStringLiteral("text"), core::strings::text(action.key)},
                                 {QStringLiteral("key"), QString::fromLatin1(action.key)},
                                 {QStringLiteral("intent"), int(action.intent)}});
     return rows;
@@ -332,13 +332,13 @@ void AskLiveSectionModel::start() {
     auto starting = startFor(QPointer<AskLiveSectionModel>(this), starts_.advance());
 }
 
-QCoro::Task<void> AskLiveSectionModel::startFor(QPointer<AskLiveSectionModel> self, Generation::Token token) {
+QCoro::Task<void> AskLiveSectionModel::startFor(QPointer<AskLiveSectionModel> self, core::Generation::Token token) {
     self->setShowsEvidence(false);
     self->setStatus(std::nullopt, false);
     const auto id = self->meetingId();
     AskDockStore* dock = self->store();
     if (!id || !dock) co_return;
-    QPointer<AskSession> session = dock->meetingSession(*id, strings::text("mac.shell.ask.context.this_live_meeting"));
+    QPointer<AskSession> session = dock->meetingSession(*id, core::strings::text("mac.shell.ask.context.this_live_meeting"));
     self->watchSession();
     emit self->changed();
     if (!self->consumeQuickAnswerRequest() && self->focusOnAppear_) {
@@ -373,7 +373,7 @@ bool AskLiveSectionModel::consumeQuickAnswerRequest() {
     const auto live = liveId();
     if (request.isEmpty() || !live || request != *live || !meetingId() || !session()) return false;
     QMetaObject::invokeMethod(layout_, "takeQuickAnswerRequest", Qt::DirectConnection);
-    runQuickAction(strings::text("mac.panel.ask.answer_last_question"), Intent::answerLastQuestion);
+    runQuickAction(core::strings::text("mac.panel.ask.answer_last_question"), Intent::answerLastQuestion);
     return true;
 }
 
@@ -471,7 +471,7 @@ QCoro::Task<void> AskLiveSectionModel::sendComposerQuestion(std::shared_ptr<Road
             std::optional<api::AskAttachment> uploaded;
             if (png && !png->isEmpty()) {
                 try {
-                    auto uploading = api::areaOf<api::AskClient>(road->client)->uploadAskAttachment(*png, strings::text("ask.attach.screen"),
+                    auto uploading = api::areaOf<api::AskClient>(road->client)->uploadAskAttachment(*png, core::strings::text("ask.attach.screen"),
                                                                       QStringLiteral("image/png"));
                     uploaded = co_await uploading;
                 } catch (const std::exception& error) {

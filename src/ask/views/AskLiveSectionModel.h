@@ -194,7 +194,7 @@ private:
     friend class AskLiveSectionSample;
     struct Road;
     void useSource(LiveMeetingSource* source);
-    static QCoro::Task<void> startFor(QPointer<AskLiveSectionModel> self, Generation::Token token);
+    static QCoro::Task<void> startFor(QPointer<AskLiveSectionModel> self, core::Generation::Token token);
     static QCoro::Task<void> quickAction(std::shared_ptr<Road> road, QString question, api::AskMeetingContext::Intent intent);
     static QCoro::Task<void> sendComposerQuestion(std::shared_ptr<Road> road, QString question);
     static QCoro::Task<void> retry(std::shared_ptr<Road> road, QString question);
@@ -227,7 +227,7 @@ private:
     bool complete_ = false;
     std::optional<QUuid> startedFor_;
     bool started_ = false;
-    Generation starts_;
+    core::Generation starts_;
     bool preparing_ = false;
     std::optional<QString> attachmentError_;
     bool screenOmitted_ = false;

@@ -42,7 +42,7 @@ std::optional<CalendarEvent::Platform> platformFromText(QStringView text) {
 }
 
 QString label(CalendarEvent::Platform platform) {
-    if (platform == CalendarEvent::Platform::other) return strings::text("core.calendar.platform.video_call");
+    if (platform == CalendarEvent::Platform::other) return core::strings::text("core.calendar.platform.video_call");
     return rawText(platform);
 }
 

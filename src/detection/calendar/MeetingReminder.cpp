@@ -15,7 +15,7 @@ using platform::notifications::AuthorizationStatus;
 using platform::notifications::Notification;
 using platform::notifications::NotificationSettings;
 
-MeetingReminder::MeetingReminder(Notifications& center, Clock& clock, QObject* parent)
+MeetingReminder::MeetingReminder(Notifications& center, core::Clock& clock, QObject* parent)
     : QObject(parent), center_(center), clock_(clock) {}
 
 void MeetingReminder::registerCategory() {
@@ -87,7 +87,7 @@ QCoro::Task<> MeetingReminder::schedule(std::optional<CalendarEvent> event) {
     if (!fireAt) co_return;
 
     // Every await below can let a clear or a newer schedule in: each checks the token after it.
-    const Generation::Token token = generation_.current();
+    const core::Generation::Token token = generation_.current();
     QPointer<MeetingReminder> self(this);
     auto reading = center_.settings();
     const NotificationSettings settings = co_await reading;
@@ -110,7 +110,7 @@ QCoro::Task<> MeetingReminder::schedule(std::optional<CalendarEvent> event) {
     deliverWhenDue(self, token, delay);
 }
 
-QCoro::Task<> MeetingReminder::deliverWhenDue(QPointer<MeetingReminder> self, Generation::Token token,
+QCoro::Task<> MeetingReminder::deliverWhenDue(QPointer<MeetingReminder> self, core::Generation::Token token,
                                               std::chrono::milliseconds delay) {
     {
         auto sleeping = self->clock_.sleepCountingSuspend(delay);
@@ -124,7 +124,7 @@ QCoro::Task<> MeetingReminder::deliverWhenDue(QPointer<MeetingReminder> self, Ge
     content.sound = true;
     content.category = QString::fromLatin1(categoryId);
     content.actions = {{QString::fromLatin1(platform::notifications::defaultAction), pending.title},
-                       {QString::fromLatin1(recordActionId), strings::text("mac.calendar.reminder.record")}};
+                       {QString::fromLatin1(recordActionId), core::strings::text("mac.calendar.reminder.record")}};
     uint32_t id = 0;
     try {
         auto posting = self->center_.post(content);
@@ -158,13 +158,13 @@ void MeetingReminder::onAction(uint32_t id, const QString& actionKey) {
 void MeetingReminder::onClosed(uint32_t id) { shown_.erase(id); }
 
 QString MeetingReminder::reminderBody(const CalendarEvent& event) {
-    QStringList parts{strings::text("mac.calendar.reminder.starts_soon")};
+    QStringList parts{core::strings::text("mac.calendar.reminder.starts_soon")};
     if (event.platform) parts << label(*event.platform);
     const auto others = event.otherAttendees();
     if (!others.empty()) {
         QString with = others.size() == 1
-                           ? strings::format("mac.calendar.reminder.with_one", {others[0].displayName()})
-                           : strings::format("mac.calendar.reminder.with_two",
+                           ? core::strings::format("mac.calendar.reminder.with_one", {others[0].displayName()})
+                           : core::strings::format("mac.calendar.reminder.with_two",
                                              {others[0].displayName(), others[1].displayName()});
         if (others.size() > 2) with += QStringLiteral(" +") + QString::number(others.size() - 2);
         parts << with;

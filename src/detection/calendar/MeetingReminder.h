@@ -30,7 +30,7 @@ public:
 
     using Notifications = platform::notifications::DesktopNotifications;
 
-    explicit MeetingReminder(Notifications& center, Clock& clock = Clock::system(), QObject* parent = nullptr);
+    explicit MeetingReminder(Notifications& center, core::Clock& clock = core::Clock::system(), QObject* parent = nullptr);
 
     // What the Record action, or a click on the reminder, does: given the title and the user.
     std::function<void(const QString& title, const std::optional<QString>& userId)> onRecord;
@@ -74,14 +74,14 @@ private:
         QString title;
         std::optional<QString> userId;
     };
-    static QCoro::Task<> deliverWhenDue(QPointer<MeetingReminder> self, Generation::Token token,
+    static QCoro::Task<> deliverWhenDue(QPointer<MeetingReminder> self, core::Generation::Token token,
                                         std::chrono::milliseconds delay);
     void onAction(uint32_t id, const QString& actionKey);
     void onClosed(uint32_t id);
 
     Notifications& center_;
-    Clock& clock_;
-    Generation generation_;
+    core::Clock& clock_;
+    core::Generation generation_;
     std::optional<Pending> pending_;
     std::map<uint32_t, Shown> shown_;
     bool requestingPermission_ = false;

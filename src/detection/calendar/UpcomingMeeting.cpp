@@ -105,10 +105,10 @@ QString countdownText(const CalendarEvent& event, const QDateTime& now) {
     const qint64 ms = now.msecsTo(event.start);
     // Ceiling of ms / 60000 for either sign.
     const qint64 minutes = ms > 0 ? (ms + 59999) / 60000 : -((-ms) / 60000);
-    if (minutes <= 0) return strings::text("core.calendar.countdown.now");
-    if (minutes < 60) return CoreStrings::calendarCountdownMinutes(minutes);
-    if (minutes % 60 == 0) return CoreStrings::calendarCountdownHours(minutes / 60);
-    return CoreStrings::calendarCountdownHoursMinutes(minutes / 60, minutes % 60);
+    if (minutes <= 0) return core::strings::text("core.calendar.countdown.now");
+    if (minutes < 60) return core::CoreStrings::calendarCountdownMinutes(minutes);
+    if (minutes % 60 == 0) return core::CoreStrings::calendarCountdownHours(minutes / 60);
+    return core::CoreStrings::calendarCountdownHoursMinutes(minutes / 60, minutes % 60);
 }
 
 }  // namespace UpcomingMeeting

@@ -16,7 +16,7 @@ void assign(UpcomingMeetings* self, T& field, T value, Signal signal) {
 }  // namespace
 
 UpcomingMeetings::UpcomingMeetings(CalendarIntegrations& integrations, MeetingReminder& reminder,
-                                   CalendarEventsSource& client, Clock& clock, QObject* parent)
+                                   CalendarEventsSource& client, core::Clock& clock, QObject* parent)
     : QObject(parent), integrations_(integrations), reminder_(reminder), client_(client), clock_(clock) {}
 
 UpcomingMeetings::~UpcomingMeetings() = default;
@@ -56,7 +56,7 @@ QCoro::Task<> UpcomingMeetings::refresh() {
     setLoading(false);
 }
 
-QCoro::Task<> UpcomingMeetings::refreshOnce(Generation::Token token) {
+QCoro::Task<> UpcomingMeetings::refreshOnce(core::Generation::Token token) {
     QPointer<UpcomingMeetings> self(this);
     const auto stale = [&] { return !self || !generation_.isCurrent(token); };
 
@@ -186,7 +186,7 @@ QCoro::Task<> UpcomingMeetings::pollLoop(QPointer<UpcomingMeetings> self, uint64
             co_await refreshing;
         }
         if (!self || self->pollGeneration_ != loop) co_return;
-        Clock& clock = self->clock_;
+        core::Clock& clock = self->clock_;
         auto sleeping = clock.sleepCountingSuspend(std::chrono::duration_cast<std::chrono::milliseconds>(pollPeriod));
         co_await sleeping;
     }

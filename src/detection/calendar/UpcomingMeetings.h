@@ -35,7 +35,7 @@ public:
     static constexpr qint64 currentEventLeadSeconds = 300;
 
     UpcomingMeetings(CalendarIntegrations& integrations, MeetingReminder& reminder, CalendarEventsSource& client,
-                     Clock& clock = Clock::system(), QObject* parent = nullptr);
+                     core::Clock& clock = core::Clock::system(), QObject* parent = nullptr);
     ~UpcomingMeetings() override;
 
     // Whether the application is frontmost; permission is asked for only then.
@@ -85,7 +85,7 @@ signals:
     void problemChanged();
 
 private:
-    QCoro::Task<> refreshOnce(Generation::Token token);
+    QCoro::Task<> refreshOnce(core::Generation::Token token);
     static QCoro::Task<> pollLoop(QPointer<UpcomingMeetings> self, uint64_t loop);
     void emptyState();
     void setNext(std::optional<CalendarEvent> value);
@@ -98,8 +98,8 @@ private:
     CalendarIntegrations& integrations_;
     MeetingReminder& reminder_;
     CalendarEventsSource& client_;
-    Clock& clock_;
-    Generation generation_;
+    core::Clock& clock_;
+    core::Generation generation_;
     bool rerunRequested_ = false;
     uint64_t pollGeneration_ = 0;
     uint64_t pollCounter_ = 0;

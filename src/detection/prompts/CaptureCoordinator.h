@@ -59,7 +59,7 @@ public:
     ask::dictation::AskDictation* dictation = nullptr;
     // Makes the live panel; yields none while what it needs is missing.
     std::function<std::unique_ptr<LivePanelPort>()> makePanel;
-    Clock* clock = &Clock::system();
+    core::Clock* clock = &core::Clock::system();
 
     [[nodiscard]] bool isRecording() const;
     void open(std::optional<SettingsDestination> destination);

@@ -55,7 +55,7 @@ CallApp MeetingPromptCoordinator::callAppOf(const detection::Meeting& offer) {
 }
 
 QString MeetingPromptCoordinator::ignoreTitle(detection::MeetingService service) {
-    return strings::format("mac.detection.prompt.ignore_service", {detection::displayName(service)});
+    return core::strings::format("mac.detection.prompt.ignore_service", {detection::displayName(service)});
 }
 
 void MeetingPromptCoordinator::refresh() {

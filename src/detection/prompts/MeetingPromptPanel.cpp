@@ -2,7 +2,7 @@
 
 namespace velto::detection::prompts {
 
-MeetingPromptPanel::MeetingPromptPanel(WindowFactory makeWindow, Clock& clock)
+MeetingPromptPanel::MeetingPromptPanel(WindowFactory makeWindow, core::Clock& clock)
     : makeWindow_(std::move(makeWindow)), clock_(clock), alive_(std::make_shared<MeetingPromptPanel*>(this)) {}
 
 MeetingPromptPanel::~MeetingPromptPanel() = default;
@@ -25,7 +25,7 @@ void MeetingPromptPanel::present(const QSize& size) {
 void MeetingPromptPanel::showOffer(const detection::Meeting& meeting, const QString& ignoreTitle, Action transcribe,
                                    Action dismiss, Action ignore) {
     if (shown_ && *shown_ == meeting) return;
-    const Generation::Token token = timeouts_.advance();
+    const core::Generation::Token token = timeouts_.advance();
     shown_ = meeting;
     showingEnding_ = false;
     const QDateTime now = clock_.now();
@@ -38,7 +38,7 @@ void MeetingPromptPanel::showOffer(const detection::Meeting& meeting, const QStr
 
 void MeetingPromptPanel::showEnded(Action keep, Action stop) {
     if (showingEnding_) return;
-    const Generation::Token token = timeouts_.advance();
+    const core::Generation::Token token = timeouts_.advance();
     shown_.reset();
     showingEnding_ = true;
     const QDateTime now = clock_.now();
@@ -66,7 +66,7 @@ void MeetingPromptPanel::hide() {
     window().orderOut();
 }
 
-void MeetingPromptPanel::expire(Generation::Token token) {
+void MeetingPromptPanel::expire(core::Generation::Token token) {
     if (!timeouts_.isCurrent(token) || (!shown_ && !showingEnding_)) return;
     // The answer runs once: the hide below moves the generation on.
     // An answer nobody could give (the prompt was never seen) is no answer: nothing is stopped and
@@ -76,8 +76,8 @@ void MeetingPromptPanel::expire(Generation::Token token) {
     if (timeouts_.isCurrent(token)) hide();
 }
 
-QCoro::Task<> MeetingPromptPanel::timeOut(std::weak_ptr<MeetingPromptPanel*> self, Generation::Token token,
-                                          std::chrono::seconds after, Clock& clock) {
+QCoro::Task<> MeetingPromptPanel::timeOut(std::weak_ptr<MeetingPromptPanel*> self, core::Generation::Token token,
+                                          std::chrono::seconds after, core::Clock& clock) {
     {
         auto sleeping = clock.sleepCountingSuspend(std::chrono::duration_cast<std::chrono::milliseconds>(after));
         co_await sleeping;

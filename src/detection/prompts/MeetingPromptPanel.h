@@ -62,7 +62,7 @@ public:
 
     // The window is made on first use.
     using WindowFactory = std::function<std::unique_ptr<PromptWindow>()>;
-    explicit MeetingPromptPanel(WindowFactory makeWindow, Clock& clock = Clock::system());
+    explicit MeetingPromptPanel(WindowFactory makeWindow, core::Clock& clock = core::Clock::system());
     ~MeetingPromptPanel();
 
     // Shows the offer. An offer equal to the one shown (every field) changes nothing: its deadline
@@ -84,18 +84,18 @@ public:
 private:
     PromptWindow& window();
     void present(const QSize& size);
-    static QCoro::Task<> timeOut(std::weak_ptr<MeetingPromptPanel*> self, Generation::Token token,
-                                 std::chrono::seconds after, Clock& clock);
-    void expire(Generation::Token token);
+    static QCoro::Task<> timeOut(std::weak_ptr<MeetingPromptPanel*> self, core::Generation::Token token,
+                                 std::chrono::seconds after, core::Clock& clock);
+    void expire(core::Generation::Token token);
 
     WindowFactory makeWindow_;
-    Clock& clock_;
+    core::Clock& clock_;
     std::unique_ptr<PromptWindow> window_;
     std::optional<detection::Meeting> shown_;
     bool showingEnding_ = false;
     std::optional<QDateTime> deadline_;
     Action timeoutAction_;
-    Generation timeouts_;
+    core::Generation timeouts_;
     // Held by the time-out tasks weakly, so that they find nothing once the panel is gone.
     std::shared_ptr<MeetingPromptPanel*> alive_;
 };

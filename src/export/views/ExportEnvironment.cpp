@@ -15,7 +15,7 @@ ExportEnvironment* ExportEnvironment::create(QQmlEngine*, QJSEngine*) {
     return environment;
 }
 
-void ExportEnvironment::setServices(std::shared_ptr<ShareLinkService> links, ui::kit::TextClipboard* clipboard, Clock* clock) {
+void ExportEnvironment::setServices(std::shared_ptr<ShareLinkService> links, ui::kit::TextClipboard* clipboard, core::Clock* clock) {
     links_ = std::move(links);
     clipboard_ = clipboard;
     clock_ = clock;

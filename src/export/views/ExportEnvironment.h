@@ -8,7 +8,7 @@
 class QQmlEngine;
 class QJSEngine;
 
-namespace velto {
+namespace velto::core {
 class Clock;
 }
 namespace velto::exporting {
@@ -29,16 +29,16 @@ public:
     static ExportEnvironment* create(QQmlEngine*, QJSEngine*);
     static ExportEnvironment& shared();
 
-    void setServices(std::shared_ptr<ShareLinkService> links, ui::kit::TextClipboard* clipboard, Clock* clock);
+    void setServices(std::shared_ptr<ShareLinkService> links, ui::kit::TextClipboard* clipboard, core::Clock* clock);
     [[nodiscard]] const std::shared_ptr<ShareLinkService>& links() const { return links_; }
     [[nodiscard]] ui::kit::TextClipboard* clipboard() const { return clipboard_; }
-    [[nodiscard]] Clock* clock() const { return clock_; }
+    [[nodiscard]] core::Clock* clock() const { return clock_; }
 
 private:
     explicit ExportEnvironment(QObject* parent = nullptr) : QObject(parent) {}
     std::shared_ptr<ShareLinkService> links_;
     ui::kit::TextClipboard* clipboard_ = nullptr;
-    Clock* clock_ = nullptr;
+    core::Clock* clock_ = nullptr;
 };
 
 }  // namespace velto::exporting::views

@@ -23,11 +23,11 @@ ShareLinksSheetModel::ShareLinksSheetModel(QObject* parent)
                            ExportEnvironment::shared().clock(), parent) {}
 
 ShareLinksSheetModel::ShareLinksSheetModel(std::shared_ptr<ShareLinkService> service, ui::kit::TextClipboard* clipboard,
-                                           Clock* clock, QObject* parent)
+                                           core::Clock* clock, QObject* parent)
     : QObject(parent),
       service_(std::move(service)),
       clipboard_(clipboard ? clipboard : &ui::kit::SystemClipboard::shared()),
-      clock_(clock ? clock : &Clock::system()) {}
+      clock_(clock ? clock : &core::Clock::system()) {}
 
 ShareLinksSheetModel::~ShareLinksSheetModel() = default;
 
@@ -53,15 +53,15 @@ const api::MeetingShareLink* ShareLinksSheetModel::find(const QString& id) const
 
 QString ShareLinksSheetModel::scopeName(api::MeetingShareLink::Scope scope) {
     switch (scope) {
-    case api::MeetingShareLink::Scope::note: return strings::appText("mac.share.link.copy_notes");
-    case api::MeetingShareLink::Scope::transcript: return strings::appText("mac.share.link.copy_transcript");
-    case api::MeetingShareLink::Scope::noteAndTranscript: return strings::appText("mac.share.link.copy_both");
+    case api::MeetingShareLink::Scope::note: return core::strings::appText("mac.share.link.copy_notes");
+    case api::MeetingShareLink::Scope::transcript: return core::strings::appText("mac.share.link.copy_transcript");
+    case api::MeetingShareLink::Scope::noteAndTranscript: return core::strings::appText("mac.share.link.copy_both");
     }
     return {};
 }
 
 QString ShareLinksSheetModel::copyLabel(const QString& linkId) const {
-    return strings::appText(copied_ == linkId ? "mac.share.links.copied" : "mac.share.links.copy");
+    return core::strings::appText(copied_ == linkId ? "mac.share.links.copied" : "mac.share.links.copy");
 }
 
 QVariantList ShareLinksSheetModel::rows() const {
@@ -119,7 +119,7 @@ void ShareLinksSheetModel::copyURL(const QString& linkId) {
     clearCopiedLater(copyReset_.advance());
 }
 
-QCoro::Task<> ShareLinksSheetModel::clearCopiedLater(Generation::Token token) {
+QCoro::Task<> ShareLinksSheetModel::clearCopiedLater(core::Generation::Token token) {
     QPointer<ShareLinksSheetModel> self(this);
     auto sleeping = clock_->sleep(kCopiedFor);
     co_await sleeping;

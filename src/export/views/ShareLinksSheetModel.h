@@ -17,7 +17,7 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
-namespace velto {
+namespace velto::core {
 class Clock;
 }
 namespace velto::exporting {
@@ -46,7 +46,7 @@ class ShareLinksSheetModel : public QObject {
 public:
     explicit ShareLinksSheetModel(QObject* parent = nullptr);
     // The sheet's services; without them the model takes ExportEnvironment's.
-    ShareLinksSheetModel(std::shared_ptr<ShareLinkService> service, ui::kit::TextClipboard* clipboard, Clock* clock,
+    ShareLinksSheetModel(std::shared_ptr<ShareLinkService> service, ui::kit::TextClipboard* clipboard, core::Clock* clock,
                          QObject* parent = nullptr);
     ~ShareLinksSheetModel() override;
 
@@ -83,12 +83,12 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> clearCopiedLater(Generation::Token token);
+    QCoro::Task<> clearCopiedLater(core::Generation::Token token);
     [[nodiscard]] const api::MeetingShareLink* find(const QString& id) const;
 
     std::shared_ptr<ShareLinkService> service_;
     ui::kit::TextClipboard* clipboard_ = nullptr;
-    Clock* clock_ = nullptr;
+    core::Clock* clock_ = nullptr;
     QString meetingId_;
     std::vector<api::MeetingShareLink> links_;
     bool loading_ = true;
@@ -96,7 +96,7 @@ private:
     std::optional<QString> pending_;
     std::optional<QString> revoking_;
     std::optional<QString> copied_;
-    Generation copyReset_;
+    core::Generation copyReset_;
 };
 
 }  // namespace velto::exporting::views

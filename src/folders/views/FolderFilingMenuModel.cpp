@@ -37,9 +37,9 @@ QString FolderFilingMenuModel::label() const {
     if (services_.store)
         for (const auto& f : services_.store->activeFolders())
             if (filed(f.id)) filedFolders.push_back(f);
-    if (filedFolders.empty()) return strings::text("mac.folders.filing.add");
+    if (filedFolders.empty()) return core::strings::text("mac.folders.filing.add");
     if (filedFolders.size() == 1) return filedFolders.front().name;
-    return strings::format("mac.folders.filing.count", qlonglong(filedFolders.size()));
+    return core::strings::format("mac.folders.filing.count", qlonglong(filedFolders.size()));
 }
 
 bool FolderFilingMenuModel::showsEmptyNotice() const {
@@ -80,13 +80,13 @@ QVariantList FolderFilingMenuModel::itemRows() const {
         const bool enabled = !filesOnServer_ || (!offline && (isFiled || f.canFile.available));
         QString tooltip;
         if (filesOnServer_) {
-            if (offline) tooltip = strings::text("mac.offline.read_only");
+            if (offline) tooltip = core::strings::text("mac.offline.read_only");
             else if (!isFiled && f.canFile.message) tooltip = *f.canFile.message;
         }
         rows << QVariantMap{
             {QStringLiteral("id"), f.id},
             {QStringLiteral("text"), f.visibility == api::FolderVisibility::organization
-                                         ? strings::format("mac.folders.filing.workspace_folder", {name})
+                                         ? core::strings::format("mac.folders.filing.workspace_folder", {name})
                                          : name},
             {QStringLiteral("checked"), isFiled},
             {QStringLiteral("enabled"), enabled},
@@ -106,7 +106,7 @@ bool FolderFilingMenuModel::newEnabled() const {
 }
 
 QString FolderFilingMenuModel::newTooltip() const {
-    if (!online()) return strings::text("mac.offline.read_only");
+    if (!online()) return core::strings::text("mac.offline.read_only");
     const auto p = creation();
     return p && !p->available ? p->message.value_or(QString()) : QString();
 }
@@ -125,7 +125,7 @@ QVariantList FolderFilingMenuModel::seriesRows() const {
         const bool follows = std::find(f.calendarUids.begin(), f.calendarUids.end(), seriesUid_) != f.calendarUids.end();
         rows << QVariantMap{
             {QStringLiteral("id"), f.id},
-            {QStringLiteral("text"), strings::format(follows ? "mac.folders.filing.stop_series" : "mac.folders.filing.file_series",
+            {QStringLiteral("text"), core::strings::format(follows ? "mac.folders.filing.stop_series" : "mac.folders.filing.file_series",
                                                      {seriesTitle_, f.name})},
             {QStringLiteral("stops"), follows},
             {QStringLiteral("enabled"), enabled},
@@ -141,11 +141,11 @@ void FolderFilingMenuModel::setNewName(const QString& name) {
 }
 
 QString FolderFilingMenuModel::seriesButtonTitle() const {
-    return strings::format("mac.folders.filing.create_series", {seriesTitle_});
+    return core::strings::format("mac.folders.filing.create_series", {seriesTitle_});
 }
 
 QString FolderFilingMenuModel::plainButtonTitle() const {
-    return strings::text(hasSeries() ? "mac.folders.filing.create_this_only" : "mac.folders.filing.create");
+    return core::strings::text(hasSeries() ? "mac.folders.filing.create_this_only" : "mac.folders.filing.create");
 }
 
 void FolderFilingMenuModel::choose(const QString& folderId) {

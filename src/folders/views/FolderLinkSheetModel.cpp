@@ -34,13 +34,13 @@ FolderLinkSheetModel::FolderLinkSheetModel(FolderViewServices services, api::Fol
 }
 
 QString FolderLinkSheetModel::title() const {
-    return strings::format(isReset() ? "mac.folders.link.reset_title" : "mac.folders.link.create_title", {folder_.name});
+    return core::strings::format(isReset() ? "mac.folders.link.reset_title" : "mac.folders.link.create_title", {folder_.name});
 }
 QString FolderLinkSheetModel::message() const {
-    return strings::text(isReset() ? "mac.folders.link.reset_message" : "mac.folders.link.create_message");
+    return core::strings::text(isReset() ? "mac.folders.link.reset_message" : "mac.folders.link.create_message");
 }
 QString FolderLinkSheetModel::confirmLabel() const {
-    return strings::text(isReset() ? "mac.folders.link.reset" : "mac.folders.link.create");
+    return core::strings::text(isReset() ? "mac.folders.link.reset" : "mac.folders.link.create");
 }
 
 void FolderLinkSheetModel::setRole(int role) {
@@ -79,7 +79,7 @@ void FolderLinkSheetModel::setMaxUses(int value) {
     maxUses_ = value;
     emit changed();
 }
-QString FolderLinkSheetModel::maxUsesLabel() const { return strings::format("mac.folders.link.max_uses_count", qlonglong(maxUses_)); }
+QString FolderLinkSheetModel::maxUsesLabel() const { return core::strings::format("mac.folders.link.max_uses_count", qlonglong(maxUses_)); }
 QString FolderLinkSheetModel::problem() const { return services_.store ? services_.store->problemText() : QString(); }
 
 void FolderLinkSheetModel::submit() {

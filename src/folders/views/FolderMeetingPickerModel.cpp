@@ -28,7 +28,7 @@ std::optional<accounts::model::PolicyFeature> fileAction(const api::WorkspaceMee
     return it->second;
 }
 
-QString untitled() { return strings::text("mac.folders.detail.untitled"); }
+QString untitled() { return core::strings::text("mac.folders.detail.untitled"); }
 
 }  // namespace
 
@@ -52,7 +52,7 @@ std::optional<api::Folder> FolderMeetingPickerModel::folder() const {
 
 QString FolderMeetingPickerModel::title() const {
     const auto f = folder();
-    return strings::format("mac.folders.picker.title", {f ? f->name : QString()});
+    return core::strings::format("mac.folders.picker.title", {f ? f->name : QString()});
 }
 
 QString FolderMeetingPickerModel::audience() const {
@@ -98,7 +98,7 @@ std::vector<FolderMeetingPickerModel::Candidate> FolderMeetingPickerModel::makeC
         } else if (entry.local) {
             const auto& m = *entry.local;
             if (m.kind == MeetingKind::voiceNote) continue;
-            c.id = QStringLiteral("local:") + ids::upper(m.id);
+            c.id = QStringLiteral("local:") + core::ids::upper(m.id);
             c.title = m.displayTitle(untitled());
             c.date = m.startedAt;
             c.localId = m.id;
@@ -184,14 +184,14 @@ bool FolderMeetingPickerModel::hasMore() const {
 }
 
 QString FolderMeetingPickerModel::selectionText() const {
-    return strings::format("mac.home.bulk.selected", {qlonglong(selectedCandidates().size())});
+    return core::strings::format("mac.home.bulk.selected", {qlonglong(selectedCandidates().size())});
 }
 
 QString FolderMeetingPickerModel::addLabel() const {
     const auto n = selectedCandidates().size();
-    if (n == 0) return strings::text("mac.folders.add_meetings");
-    if (n == 1) return strings::text("mac.folders.picker.add_one");
-    return strings::format("mac.folders.picker.add", qlonglong(n));
+    if (n == 0) return core::strings::text("mac.folders.add_meetings");
+    if (n == 1) return core::strings::text("mac.folders.picker.add_one");
+    return core::strings::format("mac.folders.picker.add", qlonglong(n));
 }
 
 bool FolderMeetingPickerModel::addEnabled() const { return !selectedCandidates().empty() && !working_ && online(); }
@@ -342,7 +342,7 @@ QCoro::Task<void> FolderMeetingPickerModel::addSelected() {
     if (firstWriteFailure)
         failure_ = firstWriteFailure;
     else if (refused > 0)
-        failure_ = strings::text("mac.folders.picker.refused");
+        failure_ = core::strings::text("mac.folders.picker.refused");
     emit changed();
     if (!firstWriteFailure && refused == 0) emit dismissed();
 }

@@ -60,7 +60,7 @@ QString FolderPageModel::accessLabel() const {
     const auto f = folder();
     if (!f) return {};
     if (f->audience) return *f->audience;
-    return strings::text(f->visibility == api::FolderVisibility::organization ? "mac.folders.detail.workspace_folder"
+    return core::strings::text(f->visibility == api::FolderVisibility::organization ? "mac.folders.detail.workspace_folder"
                                                                              : "mac.folders.people.access_members");
 }
 
@@ -79,7 +79,7 @@ int64_t FolderPageModel::meetingCount() const {
 }
 
 QString FolderPageModel::meetingsChip() const {
-    return strings::format("mac.folders.page.row.meetings", qlonglong(meetingCount()));
+    return core::strings::format("mac.folders.page.row.meetings", qlonglong(meetingCount()));
 }
 
 bool FolderPageModel::showsAutoAdd() const {
@@ -100,7 +100,7 @@ bool FolderPageModel::showsJoin() const {
 QString FolderPageModel::joinTitle() const {
     const auto f = folder();
     if (f && f->canFile.isJoinAction()) return f->canFile.action->label;
-    return strings::text("mac.folders.join.button");
+    return core::strings::text("mac.folders.join.button");
 }
 
 QString FolderPageModel::joinMessage() const {
@@ -108,7 +108,7 @@ QString FolderPageModel::joinMessage() const {
     return f && f->canFile.isJoinAction() ? f->canFile.message.value_or(QString()) : QString();
 }
 
-QString FolderPageModel::joinAccessibleName() const { return strings::format("mac.folders.join.accessibility", {name()}); }
+QString FolderPageModel::joinAccessibleName() const { return core::strings::format("mac.folders.join.accessibility", {name()}); }
 
 bool FolderPageModel::showsAdd() const { return !archived() && hasMeetings(); }
 
@@ -125,8 +125,8 @@ bool FolderPageModel::showsLeave() const {
 // ---- Panels and dialogs ----
 
 QString FolderPageModel::panelTitle() const {
-    if (panel_ == u"filing") return strings::text("mac.folders.detail.filing");
-    if (panel_ == u"sharing") return strings::format("mac.folders.detail.share_title", {name()});
+    if (panel_ == u"filing") return core::strings::text("mac.folders.detail.filing");
+    if (panel_ == u"sharing") return core::strings::format("mac.folders.detail.share_title", {name()});
     return {};
 }
 
@@ -146,7 +146,7 @@ QString FolderPageModel::seriesTitle(const QString& uid) const {
         if (const auto next = services_.nextEvent(); next && next->iCalUID && *next->iCalUID == uid) return next->title;
     if (continuity_ && !continuity_->meetings.empty() && continuity_->meetings.front().title)
         return *continuity_->meetings.front().title;
-    return strings::text("mac.folders.detail.recurring_fallback");
+    return core::strings::text("mac.folders.detail.recurring_fallback");
 }
 
 QVariantList FolderPageModel::seriesRows() const {
@@ -175,16 +175,16 @@ FolderMeetingPickerModel* FolderPageModel::meetingPicker() {
     return picker;
 }
 
-QString FolderPageModel::deleteTitle() const { return strings::format("mac.folders.detail.delete_title", {name()}); }
+QString FolderPageModel::deleteTitle() const { return core::strings::format("mac.folders.detail.delete_title", {name()}); }
 
 QString FolderPageModel::deleteMessage() const {
-    const QString message = strings::text("mac.folders.detail.delete_message");
+    const QString message = core::strings::text("mac.folders.detail.delete_message");
     const auto f = folder();
     if (!f || f->subfolderCount < 1) return message;
-    return message + QLatin1Char(' ') + strings::format("mac.folders.detail.delete_subfolders", qlonglong(f->subfolderCount));
+    return message + QLatin1Char(' ') + core::strings::format("mac.folders.detail.delete_subfolders", qlonglong(f->subfolderCount));
 }
 
-QString FolderPageModel::leaveTitle() const { return strings::format("mac.folders.leave.confirm_title", {name()}); }
+QString FolderPageModel::leaveTitle() const { return core::strings::format("mac.folders.leave.confirm_title", {name()}); }
 
 // ---- Loading ----
 
@@ -255,7 +255,7 @@ std::vector<FolderContinuity::Meeting> FolderPageModel::filteredMeetings() const
     if (!continuity_) return {};
     const QString q = query_.trimmed();
     if (q.isEmpty()) return continuity_->meetings;
-    const QString untitled = strings::text("mac.folders.detail.untitled");
+    const QString untitled = core::strings::text("mac.folders.detail.untitled");
     std::vector<FolderContinuity::Meeting> out;
     for (const auto& m : continuity_->meetings) {
         if (containsIgnoringCase(m.title.value_or(untitled), q)) {
@@ -271,7 +271,7 @@ std::vector<FolderContinuity::Meeting> FolderPageModel::filteredMeetings() const
 
 QVariantList FolderPageModel::meetingRows() const {
     QVariantList rows;
-    const QString untitled = strings::text("mac.folders.detail.untitled");
+    const QString untitled = core::strings::text("mac.folders.detail.untitled");
     for (const auto& m : filteredMeetings()) {
         const QString title = m.title.value_or(untitled);
         rows << QVariantMap{
@@ -279,7 +279,7 @@ QVariantList FolderPageModel::meetingRows() const {
             {QStringLiteral("title"), title},
             {QStringLiteral("line"), m.localId ? firstLines_.value(m.id) : QString()},
             {QStringLiteral("start"), ui::shell::search::SearchRows::startText(m.startedAt)},
-            {QStringLiteral("openName"), strings::format("mac.folders.detail.open_meeting", {title})},
+            {QStringLiteral("openName"), core::strings::format("mac.folders.detail.open_meeting", {title})},
         };
     }
     return rows;
@@ -303,14 +303,14 @@ void FolderPageModel::openMeeting(const QString& meetingId) {
         else diagnostics::analytics::trackMeetingOpened(diagnostics::analytics::MeetingOpenSource::folder);
     };
     if (!meeting->localId) {
-        if (!online()) return fail(strings::text("mac.folders.detail.load_offline"));
+        if (!online()) return fail(core::strings::text("mac.folders.detail.load_offline"));
         openingMeeting_ = meeting->id;
         emit rowStateChanged();
         fetchWorkspaceMeeting(meeting->id, opening_.advance());
         return;
     }
     if (!services_.library || !services_.library->storedMeeting(*meeting->localId))
-        return fail(strings::text("mac.folders.detail.load_failed"));
+        return fail(core::strings::text("mac.folders.detail.load_failed"));
     emit rowStateChanged();
     track();
     if (auto* router = services_.router) {
@@ -319,7 +319,7 @@ void FolderPageModel::openMeeting(const QString& meetingId) {
     }
 }
 
-QCoro::Task<void> FolderPageModel::fetchWorkspaceMeeting(QString meetingId, Generation::Token token) {
+QCoro::Task<void> FolderPageModel::fetchWorkspaceMeeting(QString meetingId, core::Generation::Token token) {
     const QPointer<FolderPageModel> self(this);
     const auto client = services_.store ? services_.store->client() : nullptr;
     std::optional<api::WorkspaceMeeting> fetched;
@@ -346,7 +346,7 @@ QCoro::Task<void> FolderPageModel::fetchWorkspaceMeeting(QString meetingId, Gene
         }
     } else {
         failedMeeting_ = meetingId;
-        meetingError_ = strings::text("mac.folders.detail.load_failed") + QLatin1Char(' ') + error;
+        meetingError_ = core::strings::text("mac.folders.detail.load_failed") + QLatin1Char(' ') + error;
     }
     emit rowStateChanged();
 }

@@ -157,7 +157,7 @@ signals:
     void addingMeetingsChanged();
 
 private:
-    QCoro::Task<void> fetchWorkspaceMeeting(QString meetingId, Generation::Token token);
+    QCoro::Task<void> fetchWorkspaceMeeting(QString meetingId, core::Generation::Token token);
     QCoro::Task<void> readFirstLines(FolderContinuity continuity);
     void goBack();
 
@@ -173,8 +173,8 @@ private:
     std::optional<QString> openingMeeting_;
     std::optional<QString> failedMeeting_;
     std::optional<QString> meetingError_;
-    Generation opening_;
-    Generation lines_;
+    core::Generation opening_;
+    core::Generation lines_;
 };
 
 }  // namespace velto::folders::views

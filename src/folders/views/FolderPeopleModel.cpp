@@ -16,25 +16,25 @@ api::FolderRole roleOf(int role) {
     return role == int(api::FolderRole::collaborator) ? api::FolderRole::collaborator : api::FolderRole::viewer;
 }
 QString teammate(const std::optional<QString>& name) {
-    return name ? *name : strings::text("mac.folders.detail.a_teammate");
+    return name ? *name : core::strings::text("mac.folders.detail.a_teammate");
 }
 }  // namespace
 
 bool FolderViewServices::online() const { return !connectivity || connectivity->isOnline(); }
-Clock& FolderViewServices::clockOrSystem() const { return clock ? *clock : Clock::system(); }
+core::Clock& FolderViewServices::clockOrSystem() const { return clock ? *clock : core::Clock::system(); }
 ui::kit::TextClipboard& FolderViewServices::clipboardOrSystem() const {
     return clipboard ? *clipboard : ui::kit::SystemClipboard::shared();
 }
 
 QStringList roleChoices() {
-    return {strings::text("mac.folders.people.role_viewer"), strings::text("mac.folders.people.role_collaborator")};
+    return {core::strings::text("mac.folders.people.role_viewer"), core::strings::text("mac.folders.people.role_collaborator")};
 }
 QString roleLabel(api::FolderRole role) {
-    return strings::text(role == api::FolderRole::collaborator ? "mac.folders.people.role_collaborator"
+    return core::strings::text(role == api::FolderRole::collaborator ? "mac.folders.people.role_collaborator"
                                                                : "mac.folders.people.role_viewer");
 }
 QString joinRoleLabel(api::FolderRole role) {
-    return strings::text(role == api::FolderRole::collaborator ? "mac.folders.people.join_role_collaborator"
+    return core::strings::text(role == api::FolderRole::collaborator ? "mac.folders.people.join_role_collaborator"
                                                                : "mac.folders.people.join_role_viewer");
 }
 
@@ -73,7 +73,7 @@ api::FolderGroupControls FolderPeopleModel::groupControls() const {
 
 QString FolderPeopleModel::youWrapped(const QString& name, const std::optional<QString>& userId) const {
     const auto me = services_.me();
-    if (me && userId && *me == *userId) return strings::format("mac.folders.people.you", {name});
+    if (me && userId && *me == *userId) return core::strings::format("mac.folders.people.you", {name});
     return name;
 }
 
@@ -86,7 +86,7 @@ QString FolderPeopleModel::ownerName() const {
     // A folder of the signed-in user whose copy carries no owner's name is theirs all the same.
     if (!name && mine) name = services_.myName();
     const QString shown = teammate(name);
-    return mine ? strings::format("mac.folders.people.you", {shown}) : shown;
+    return mine ? core::strings::format("mac.folders.people.you", {shown}) : shown;
 }
 
 QVariantList FolderPeopleModel::memberRows() const {
@@ -100,8 +100,8 @@ QVariantList FolderPeopleModel::memberRows() const {
                                 {QStringLiteral("detail"), showEmail ? *m.email : QString()},
                                 {QStringLiteral("role"), int(m.role)},
                                 {QStringLiteral("roleLabel"), roleLabel(m.role)},
-                                {QStringLiteral("menuLabel"), strings::format("mac.folders.people.role_label", {m.name})},
-                                {QStringLiteral("removeLabel"), strings::format("mac.folders.people.remove_accessibility", {m.name})}});
+                                {QStringLiteral("menuLabel"), core::strings::format("mac.folders.people.role_label", {m.name})},
+                                {QStringLiteral("removeLabel"), core::strings::format("mac.folders.people.remove_accessibility", {m.name})}});
     }
     return rows;
 }
@@ -116,8 +116,8 @@ QVariantList FolderPeopleModel::groupRows() const {
                                 {QStringLiteral("detail"), groupSummary(g)},
                                 {QStringLiteral("role"), int(g.role)},
                                 {QStringLiteral("roleLabel"), roleLabel(g.role)},
-                                {QStringLiteral("menuLabel"), strings::format("mac.folders.people.role_label", {g.name})},
-                                {QStringLiteral("removeLabel"), strings::format("mac.folders.people.remove_accessibility", {g.name})}});
+                                {QStringLiteral("menuLabel"), core::strings::format("mac.folders.people.role_label", {g.name})},
+                                {QStringLiteral("removeLabel"), core::strings::format("mac.folders.people.remove_accessibility", {g.name})}});
     return rows;
 }
 
@@ -129,8 +129,8 @@ bool FolderPeopleModel::showsEmptyNote() const {
 QString FolderPeopleModel::standingLine() const {
     if (manageable() || !folder_.myRole) return {};
     switch (*folder_.myRole) {
-    case api::FolderStanding::collaborator: return strings::text("mac.folders.people.you_edit");
-    case api::FolderStanding::viewer: return strings::text("mac.folders.people.you_view");
+    case api::FolderStanding::collaborator: return core::strings::text("mac.folders.people.you_edit");
+    case api::FolderStanding::viewer: return core::strings::text("mac.folders.people.you_view");
     case api::FolderStanding::owner: return {};
     }
     return {};
@@ -148,11 +148,11 @@ bool FolderPeopleModel::showsAdd() const {
 
 QString FolderPeopleModel::accessLine() const {
     switch (folder_.visibility) {
-    case api::FolderVisibility::isPrivate: return strings::text("mac.folders.people.access_members");
+    case api::FolderVisibility::isPrivate: return core::strings::text("mac.folders.people.access_members");
     case api::FolderVisibility::organization:
-        return strings::text("mac.folders.people.access_workspace") + dot + joinRoleLabel(folder_.generalRole);
+        return core::strings::text("mac.folders.people.access_workspace") + dot + joinRoleLabel(folder_.generalRole);
     case api::FolderVisibility::link:
-        return folder_.audience ? *folder_.audience : strings::text("mac.folders.people.access_link");
+        return folder_.audience ? *folder_.audience : core::strings::text("mac.folders.people.access_link");
     }
     return {};
 }
@@ -165,40 +165,40 @@ QString FolderPeopleModel::linkSummary() const { return folder_.link ? linkSumma
 QString FolderPeopleModel::linkStatusText() const { return linkStatusText(folder_.link); }
 
 QString FolderPeopleModel::groupSummary(const api::FolderGroup& group) {
-    QString out = strings::format("mac.folders.groups.people", qlonglong(group.memberCount));
-    if (group.managedByDirectory) out += dot + strings::text("mac.folders.groups.from_directory");
+    QString out = core::strings::format("mac.folders.groups.people", qlonglong(group.memberCount));
+    if (group.managedByDirectory) out += dot + core::strings::text("mac.folders.groups.from_directory");
     return out;
 }
 
 QString FolderPeopleModel::linkSummary(const api::FolderLink& link) {
     QStringList parts{joinRoleLabel(link.role)};
-    parts << (link.maxUses ? strings::format("mac.folders.link.uses_of", {link.useCount, *link.maxUses})
-                           : strings::format("mac.folders.link.uses", qlonglong(link.useCount)));
+    parts << (link.maxUses ? core::strings::format("mac.folders.link.uses_of", {link.useCount, *link.maxUses})
+                           : core::strings::format("mac.folders.link.uses", qlonglong(link.useCount)));
     if (link.expiresAt)
-        parts << strings::format("mac.folders.link.expires",
+        parts << core::strings::format("mac.folders.link.expires",
                                  {ui::kit::formats::abbreviatedDate(*link.expiresAt)});
     return parts.join(dot);
 }
 
 QString FolderPeopleModel::linkStatusText(const std::optional<api::FolderLink>& link) {
-    if (!link) return strings::text("mac.folders.link.no_url");
+    if (!link) return core::strings::text("mac.folders.link.no_url");
     switch (link->status) {
-    case api::FolderLink::Status::active: return strings::text("mac.folders.link.no_url");
-    case api::FolderLink::Status::expired: return strings::text("mac.folders.link.expired");
-    case api::FolderLink::Status::usedUp: return strings::text("mac.folders.link.used_up");
-    case api::FolderLink::Status::revoked: return strings::text("mac.folders.link.not_working");
+    case api::FolderLink::Status::active: return core::strings::text("mac.folders.link.no_url");
+    case api::FolderLink::Status::expired: return core::strings::text("mac.folders.link.expired");
+    case api::FolderLink::Status::usedUp: return core::strings::text("mac.folders.link.used_up");
+    case api::FolderLink::Status::revoked: return core::strings::text("mac.folders.link.not_working");
     }
     return {};
 }
 
 QString FolderPeopleModel::subfolderNote() const {
-    return strings::format("mac.folders.subfolders.shares_parent", {teammate(folder_.parentName)});
+    return core::strings::format("mac.folders.subfolders.shares_parent", {teammate(folder_.parentName)});
 }
 QString FolderPeopleModel::openParentLabel() const {
-    return strings::format("mac.folders.subfolders.open_parent", {teammate(folder_.parentName)});
+    return core::strings::format("mac.folders.subfolders.open_parent", {teammate(folder_.parentName)});
 }
 QString FolderPeopleModel::groupRemovalTitle() const {
-    return strings::format("mac.folders.groups.remove_title", {removingGroup_ ? removingGroup_->name : QString()});
+    return core::strings::format("mac.folders.groups.remove_title", {removingGroup_ ? removingGroup_->name : QString()});
 }
 
 // ---- Controls ----

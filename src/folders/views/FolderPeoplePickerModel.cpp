@@ -34,10 +34,10 @@ std::optional<api::FolderDetail> FolderPeoplePickerModel::detail() const {
 QString FolderPeoplePickerModel::title() const {
     const auto folder = services_.store ? services_.store->folder(folderId_) : std::nullopt;
     const QString name = folder ? folder->name : QString();
-    return strings::format(isTransfer() ? "mac.folders.people.transfer_title" : "mac.folders.people.add_title", {name});
+    return core::strings::format(isTransfer() ? "mac.folders.people.transfer_title" : "mac.folders.people.add_title", {name});
 }
 QString FolderPeoplePickerModel::placeholder() const {
-    return strings::text(offersGroups_ ? "mac.folders.groups.search" : "mac.folders.people.search");
+    return core::strings::text(offersGroups_ ? "mac.folders.groups.search" : "mac.folders.people.search");
 }
 
 void FolderPeoplePickerModel::setQuery(const QString& query) {
@@ -54,7 +54,7 @@ void FolderPeoplePickerModel::setRole(int role) {
     emit changed();
 }
 
-QCoro::Task<void> FolderPeoplePickerModel::search(QString query, Generation::Token token) {
+QCoro::Task<void> FolderPeoplePickerModel::search(QString query, core::Generation::Token token) {
     const QPointer<FolderPeoplePickerModel> self(this);
     if (!query.isEmpty()) {
         co_await services_.clockOrSystem().sleep(quietPeriod);
@@ -75,7 +75,7 @@ QCoro::Task<void> FolderPeoplePickerModel::search(QString query, Generation::Tok
     } catch (const std::exception& error) {
         // An answer overtaken by a newer query changes nothing, its failure included.
         if (!self || !searches_.isCurrent(token)) co_return;
-        if (storeAlive) store->showProblem(strings::format("mac.folders.people.load_failed", {api::describeError(error)}));
+        if (storeAlive) store->showProblem(core::strings::format("mac.folders.people.load_failed", {api::describeError(error)}));
         people_ = std::vector<api::OrganizationMember>{};
     }
     emit changed();
@@ -124,7 +124,7 @@ QVariantList FolderPeoplePickerModel::peopleRows() const {
         rows.append(QVariantMap{{QStringLiteral("id"), p.userId},
                                 {QStringLiteral("name"), name},
                                 {QStringLiteral("detail"), email},
-                                {QStringLiteral("accessibleAdd"), strings::format("mac.folders.people.add_accessibility", {name})}});
+                                {QStringLiteral("accessibleAdd"), core::strings::format("mac.folders.people.add_accessibility", {name})}});
     }
     return rows;
 }
@@ -134,14 +134,14 @@ QVariantList FolderPeoplePickerModel::groupRows() const {
     for (const auto& g : shownGroups())
         rows.append(QVariantMap{{QStringLiteral("id"), g.id},
                                 {QStringLiteral("name"), g.name},
-                                {QStringLiteral("detail"), g.managedByDirectory ? strings::text("mac.folders.groups.from_directory") : QString()},
-                                {QStringLiteral("accessibleAdd"), strings::format("mac.folders.people.add_accessibility", {g.name})}});
+                                {QStringLiteral("detail"), g.managedByDirectory ? core::strings::text("mac.folders.groups.from_directory") : QString()},
+                                {QStringLiteral("accessibleAdd"), core::strings::format("mac.folders.people.add_accessibility", {g.name})}});
     return rows;
 }
 
 QString FolderPeoplePickerModel::transferTitle() const {
     const auto folder = services_.store ? services_.store->folder(folderId_) : std::nullopt;
-    return strings::format("mac.folders.people.transfer_confirm_title",
+    return core::strings::format("mac.folders.people.transfer_confirm_title",
                            {newOwner_ ? newOwner_->displayName() : QString(), folder ? folder->name : QString()});
 }
 

@@ -85,7 +85,7 @@ signals:
 
 private:
     [[nodiscard]] std::optional<api::FolderDetail> detail() const;
-    QCoro::Task<void> search(QString query, Generation::Token token);
+    QCoro::Task<void> search(QString query, core::Generation::Token token);
     QCoro::Task<void> loadGroups();
     QCoro::Task<void> add(QString id, bool group);
     QCoro::Task<void> runTransfer(api::OrganizationMember owner);
@@ -101,7 +101,7 @@ private:
     api::FolderRole role_ = api::FolderRole::viewer;
     std::optional<QString> working_;
     std::optional<api::OrganizationMember> newOwner_;
-    Generation searches_;
+    core::Generation searches_;
 };
 
 }  // namespace velto::folders::views

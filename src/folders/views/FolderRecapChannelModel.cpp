@@ -78,14 +78,14 @@ bool FolderRecapChannelModel::shown() const {
 
 QString FolderRecapChannelModel::destinationLabel() const {
     const auto f = folder();
-    if (!f || !f->recapDestination) return strings::text("mac.folders.recap.none");
+    if (!f || !f->recapDestination) return core::strings::text("mac.folders.recap.none");
     return f->recapDestination->targetLabel.value_or(f->recapDestination->target);
 }
 
 QString FolderRecapChannelModel::destinationDetail() const {
     if (!hasDestination()) return {};
     const auto current = currentTarget();
-    return QStringLiteral("\u00B7 ") + (current ? current->label() : strings::text("mac.folders.recap.needs_attention"));
+    return QStringLiteral("\u00B7 ") + (current ? current->label() : core::strings::text("mac.folders.recap.needs_attention"));
 }
 
 bool FolderRecapChannelModel::showsChange() const {
@@ -94,7 +94,7 @@ bool FolderRecapChannelModel::showsChange() const {
 }
 
 QString FolderRecapChannelModel::changeTitle() const {
-    return strings::text(hasDestination() ? "mac.folders.recap.change" : "mac.folders.recap.choose");
+    return core::strings::text(hasDestination() ? "mac.folders.recap.change" : "mac.folders.recap.choose");
 }
 
 QVariantList FolderRecapChannelModel::targetRows() const {
@@ -120,7 +120,7 @@ QString FolderRecapChannelModel::channelHelp() const {
 }
 
 QString FolderRecapChannelModel::saveTitle() const {
-    return strings::text(saving_ ? "mac.folders.recap.saving" : "common.save");
+    return core::strings::text(saving_ ? "mac.folders.recap.saving" : "common.save");
 }
 
 void FolderRecapChannelModel::beginEditing() {
@@ -188,7 +188,7 @@ void FolderRecapChannelModel::rebuildPicker() {
                                                                                                  std::optional<QString> cursor) {
             return searchChannels(ports, chosen, std::move(query), std::move(cursor));
         };
-        const QString label = strings::text("mac.folders.recap.channel");
+        const QString label = core::strings::text("mac.folders.recap.channel");
         integrations::views::RemotePickerModel::Inputs inputs{label, false, false, channel_, key, channel_.remoteOptions().empty()};
         picker_ = new integrations::views::RemotePickerModel(services_.clockOrSystem(), std::move(search), std::move(inputs), this);
         connect(picker_.data(), &integrations::views::RemotePickerModel::valueEdited, this,

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-namespace velto {
+namespace velto::core {
 class Clock;
 }
 namespace velto::platform::network {
@@ -38,7 +38,7 @@ struct FolderViewServices {
     std::function<std::optional<QString>()> userName;
     ui::shell::AppRouter* router = nullptr;
     platform::network::Connectivity* connectivity = nullptr;  // none: online
-    Clock* clock = nullptr;                                     // none: the system clock
+    core::Clock* clock = nullptr;                                     // none: the system clock
     ui::kit::TextClipboard* clipboard = nullptr;                     // none: the desktop's clipboard
     // Where the picker finds people and groups; none (the application and the tests): the store's
     // service client and FolderStore::organizationGroups. Previews answer from the demo data.
@@ -62,7 +62,7 @@ struct FolderViewServices {
     [[nodiscard]] std::optional<QString> me() const { return userId ? userId() : std::nullopt; }
     [[nodiscard]] std::optional<QString> myName() const { return userName ? userName() : std::nullopt; }
     [[nodiscard]] bool online() const;
-    [[nodiscard]] Clock& clockOrSystem() const;
+    [[nodiscard]] core::Clock& clockOrSystem() const;
     [[nodiscard]] ui::kit::TextClipboard& clipboardOrSystem() const;
 };
 

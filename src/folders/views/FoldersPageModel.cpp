@@ -86,7 +86,7 @@ bool FoldersPageModel::showsNoMatch() const { return visibleFolders().empty() &&
 QString FoldersPageModel::joinableCount() const { return QLocale().toString(qlonglong(joinableFolders().size())); }
 
 QString FoldersPageModel::archivedTitle() const {
-    return strings::format("mac.folders.page.archived", qlonglong(archivedFolders().size()));
+    return core::strings::format("mac.folders.page.archived", qlonglong(archivedFolders().size()));
 }
 
 QString FoldersPageModel::details(const api::Folder& folder) const {
@@ -94,18 +94,18 @@ QString FoldersPageModel::details(const api::Folder& folder) const {
     if (services_.store)
         if (const auto it = services_.store->summaries().find(folder.id); it != services_.store->summaries().end())
             summary = it->second;
-    QStringList parts{strings::format("mac.folders.page.row.meetings", qlonglong(summary.meetings))};
+    QStringList parts{core::strings::format("mac.folders.page.row.meetings", qlonglong(summary.meetings))};
     if (summary.lastMeetingAt)
-        parts << strings::format("mac.folders.page.row.last", {ui::kit::formats::abbreviatedDate(*summary.lastMeetingAt)});
+        parts << core::strings::format("mac.folders.page.row.last", {ui::kit::formats::abbreviatedDate(*summary.lastMeetingAt)});
     if (!folder.calendarUids.empty())
-        parts << strings::format("mac.folders.page.row.follows", qlonglong(folder.calendarUids.size()));
+        parts << core::strings::format("mac.folders.page.row.follows", qlonglong(folder.calendarUids.size()));
     if (folder.audience) parts << *folder.audience;
     return joinedWithDots(parts);
 }
 
 QString FoldersPageModel::sharedDetails(const api::Folder& folder) {
-    QStringList parts{strings::format("mac.folders.page.row.meetings", qlonglong(folder.meetingCount))};
-    if (folder.ownerName) parts << strings::format("mac.folders.browse.shared_by", {*folder.ownerName});
+    QStringList parts{core::strings::format("mac.folders.page.row.meetings", qlonglong(folder.meetingCount))};
+    if (folder.ownerName) parts << core::strings::format("mac.folders.browse.shared_by", {*folder.ownerName});
     parts << roleLabel(folder.generalRole);
     return joinedWithDots(parts);
 }
@@ -114,7 +114,7 @@ QVariantMap FoldersPageModel::row(const api::Folder& folder) const {
     return {{QStringLiteral("id"), folder.id},
             {QStringLiteral("name"), folder.qualifiedName()},
             {QStringLiteral("details"), details(folder)},
-            {QStringLiteral("openName"), strings::format("mac.folders.page.row.open", {folder.qualifiedName()})}};
+            {QStringLiteral("openName"), core::strings::format("mac.folders.page.row.open", {folder.qualifiedName()})}};
 }
 
 QVariantList FoldersPageModel::visibleFolderRows() const {
@@ -139,13 +139,13 @@ QVariantList FoldersPageModel::joinableFolderRows() const {
             {QStringLiteral("name"), folder.qualifiedName()},
             {QStringLiteral("description"), folder.description.value_or(QString())},
             {QStringLiteral("details"), sharedDetails(folder)},
-            {QStringLiteral("openName"), strings::format("mac.folders.page.row.open", {folder.qualifiedName()})},
+            {QStringLiteral("openName"), core::strings::format("mac.folders.page.row.open", {folder.qualifiedName()})},
             {QStringLiteral("canJoin"), folder.canJoin.available},
             {QStringLiteral("joinMessage"), folder.canJoin.available ? QString() : folder.canJoin.message.value_or(QString())},
-            {QStringLiteral("joinName"), strings::format("mac.folders.join.accessibility", {folder.name})},
+            {QStringLiteral("joinName"), core::strings::format("mac.folders.join.accessibility", {folder.name})},
             {QStringLiteral("joining"), joining},
             {QStringLiteral("joinEnabled"), !offline && !joining},
-            {QStringLiteral("joinHelp"), strings::text(offline ? "mac.offline.read_only" : "mac.folders.browse.join_help")},
+            {QStringLiteral("joinHelp"), core::strings::text(offline ? "mac.offline.read_only" : "mac.folders.browse.join_help")},
         };
     }
     return rows;
@@ -161,7 +161,7 @@ bool FoldersPageModel::createEnabled() const {
 }
 
 QString FoldersPageModel::createHelp() const {
-    if (!online()) return strings::text("mac.offline.read_only");
+    if (!online()) return core::strings::text("mac.offline.read_only");
     const auto feature = creation();
     return feature ? feature->message.value_or(QString()) : QString();
 }

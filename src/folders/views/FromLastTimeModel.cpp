@@ -51,7 +51,7 @@ QString FromLastTimeModel::datedMeetingTitle(const QString& title, const QDateTi
 QString FromLastTimeModel::decidedHeader() const {
     if (!summary_ || summary_->lastDecisions.empty()) return {};
     const auto& first = summary_->lastDecisions.front();
-    return strings::format("mac.folders.last_time.decided", {datedMeetingTitle(first.meetingTitle, first.meetingStartedAt)});
+    return core::strings::format("mac.folders.last_time.decided", {datedMeetingTitle(first.meetingTitle, first.meetingStartedAt)});
 }
 
 QStringList FromLastTimeModel::decisions() const {
@@ -63,7 +63,7 @@ QStringList FromLastTimeModel::decisions() const {
 
 QString FromLastTimeModel::stillOpenHeader() const {
     if (!summary_ || summary_->openActions.empty()) return {};
-    return strings::format("mac.folders.last_time.still_open", qlonglong(summary_->openActions.size()));
+    return core::strings::format("mac.folders.last_time.still_open", qlonglong(summary_->openActions.size()));
 }
 
 bool FromLastTimeModel::isDone(const QString& itemId) const {
@@ -80,9 +80,9 @@ QVariantList FromLastTimeModel::actionRows() const {
         const bool offlineRemote = item.remoteMeetingId && !online();
         QString help;
         if (offlineRemote)
-            help = strings::text("mac.offline.read_only");
+            help = core::strings::text("mac.offline.read_only");
         else if (!refused)
-            help = strings::text(done ? "mac.folders.action.mark_not_done" : "mac.folders.action.mark_done_help");
+            help = core::strings::text(done ? "mac.folders.action.mark_not_done" : "mac.folders.action.mark_done_help");
         else
             help = item.edit->message.value_or(QString());
         QVariantMap row;
@@ -92,9 +92,9 @@ QVariantList FromLastTimeModel::actionRows() const {
         row.insert(QStringLiteral("enabled"), !refused && !offlineRemote);
         row.insert(QStringLiteral("help"), help);
         row.insert(QStringLiteral("accessibleName"),
-                   strings::text(done ? "mac.folders.action.mark_not_done" : "mac.folders.action.mark_done"));
+                   core::strings::text(done ? "mac.folders.action.mark_not_done" : "mac.folders.action.mark_done"));
         row.insert(QStringLiteral("meetingLine"), datedMeetingTitle(item.meetingTitle, item.meetingStartedAt));
-        row.insert(QStringLiteral("due"), item.dueAt ? strings::format("mac.folders.action.due", {ui::kit::formats::abbreviatedDate(*item.dueAt)})
+        row.insert(QStringLiteral("due"), item.dueAt ? core::strings::format("mac.folders.action.due", {ui::kit::formats::abbreviatedDate(*item.dueAt)})
                                                      : QString());
         row.insert(QStringLiteral("message"), refused ? item.edit->message.value_or(QString()) : QString());
         out << row;
@@ -104,7 +104,7 @@ QVariantList FromLastTimeModel::actionRows() const {
 
 QString FromLastTimeModel::message() const {
     if (layout() != Single) return {};
-    return strings::text(summary_->meetings.empty() ? "mac.folders.last_time.first_meeting" : "mac.folders.last_time.nothing_open");
+    return core::strings::text(summary_->meetings.empty() ? "mac.folders.last_time.first_meeting" : "mac.folders.last_time.nothing_open");
 }
 
 void FromLastTimeModel::appear() {

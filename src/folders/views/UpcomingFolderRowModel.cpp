@@ -66,7 +66,7 @@ QString UpcomingFolderRowModel::headerFolderName() const {
 }
 
 QString UpcomingFolderRowModel::headerAccessibleName() const {
-    return strings::format(expanded_ ? "mac.folders.upcoming.hide_open" : "mac.folders.upcoming.show_open", {headerFolderName()});
+    return core::strings::format(expanded_ ? "mac.folders.upcoming.hide_open" : "mac.folders.upcoming.show_open", {headerFolderName()});
 }
 
 bool UpcomingFolderRowModel::skipped() const {
@@ -78,27 +78,27 @@ bool UpcomingFolderRowModel::skipped() const {
 QString UpcomingFolderRowModel::startText() const {
     const auto folder = startFolder();
     if (!folder) return {};
-    if (skipped()) return strings::format("mac.folders.start.skipped", {folder->name});
-    if (folder->audience) return strings::format("mac.folders.start.will_file", {folder->name, *folder->audience});
-    return strings::format("mac.folders.start.will_file_plain", {folder->name});
+    if (skipped()) return core::strings::format("mac.folders.start.skipped", {folder->name});
+    if (folder->audience) return core::strings::format("mac.folders.start.will_file", {folder->name, *folder->audience});
+    return core::strings::format("mac.folders.start.will_file_plain", {folder->name});
 }
 
 QString UpcomingFolderRowModel::skipTitle() const {
-    return strings::text(skipped() ? "mac.folders.start.undo" : "mac.folders.start.skip");
+    return core::strings::text(skipped() ? "mac.folders.start.undo" : "mac.folders.start.skip");
 }
 
 QString UpcomingFolderRowModel::skipHelp() const {
     const auto folder = startFolder();
     if (!folder || skipped()) return {};
-    return strings::format("mac.folders.start.skip_help", {folder->name});
+    return core::strings::format("mac.folders.start.skip_help", {folder->name});
 }
 
 QString UpcomingFolderRowModel::menuHelp() const {
-    if (!online()) return strings::text("mac.offline.read_only");
-    return strings::format("mac.folders.upcoming.file_series_help", {seriesTitle()});
+    if (!online()) return core::strings::text("mac.offline.read_only");
+    return core::strings::format("mac.folders.upcoming.file_series_help", {seriesTitle()});
 }
 
-QString UpcomingFolderRowModel::menuTitle() { return strings::text("mac.folders.upcoming.file_series"); }
+QString UpcomingFolderRowModel::menuTitle() { return core::strings::text("mac.folders.upcoming.file_series"); }
 
 void UpcomingFolderRowModel::toggleSkip() {
     if (!event_ || !services_.store) return;

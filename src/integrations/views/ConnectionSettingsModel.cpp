@@ -17,7 +17,7 @@ velto::integrations::IntegrationSettingValues savedOf(const velto::integrations:
 }  // namespace
 
 void ConnectionSettingsModel::setConnection(velto::integrations::Integrations* integrations,
-                                            velto::integrations::IntegrationInfo::Connection connection, bool editable, Clock& clock) {
+                                            velto::integrations::IntegrationInfo::Connection connection, bool editable, core::Clock& clock) {
     QPointer<velto::integrations::Integrations> target = integrations;
     Service service;
     service.save = [target, connection](QString sectionKey,
@@ -38,7 +38,7 @@ void ConnectionSettingsModel::setConnection(velto::integrations::Integrations* i
 }
 
 void ConnectionSettingsModel::setConnection(Service service, velto::integrations::IntegrationInfo::Connection connection,
-                                            bool editable, Clock& clock) {
+                                            bool editable, core::Clock& clock) {
     service_ = std::move(service);
     editable_ = editable;
     clock_ = &clock;

@@ -59,9 +59,9 @@ public:
     // The connection whose settings the cards edit and save through the integrations model; a
     // new one (a refreshed catalogue) hands each card its section's saved values.
     void setConnection(velto::integrations::Integrations* integrations, velto::integrations::IntegrationInfo::Connection connection,
-                       bool editable, Clock& clock);
+                       bool editable, core::Clock& clock);
     // The same over any service (the previews' scripted one).
-    void setConnection(Service service, velto::integrations::IntegrationInfo::Connection connection, bool editable, Clock& clock);
+    void setConnection(Service service, velto::integrations::IntegrationInfo::Connection connection, bool editable, core::Clock& clock);
     [[nodiscard]] bool isEditable() const { return editable_; }
     // The card of a shown section, made on first use; null for a section not shown or before a
     // connection is set. A card whose section leaves the form goes with its edits.
@@ -78,7 +78,7 @@ private:
     Service service_;
     std::optional<velto::integrations::IntegrationInfo::Connection> connection_;
     bool editable_ = false;
-    Clock* clock_ = nullptr;
+    core::Clock* clock_ = nullptr;
     std::map<QString, QPointer<SectionSettingsModel>> cards_;
 };
 

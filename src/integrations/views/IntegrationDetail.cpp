@@ -31,10 +31,10 @@ bool isConnecting(const IntegrationInfo& integration, const ConnectActivity& act
 }
 
 std::vector<Tab> tabs(const IntegrationInfo& integration) {
-    std::vector<Tab> out{{QStringLiteral("general"), strings::text("mac.settings.integrations.general")}};
+    std::vector<Tab> out{{QStringLiteral("general"), core::strings::text("mac.settings.integrations.general")}};
     for (const auto& section : integration.settings.sections) out.push_back({section.key, section.title});
     if (!integration.howUsed().empty())
-        out.push_back({QStringLiteral("how-used"), strings::text("mac.settings.integrations.how_used")});
+        out.push_back({QStringLiteral("how-used"), core::strings::text("mac.settings.integrations.how_used")});
     return out;
 }
 
@@ -52,7 +52,7 @@ std::vector<IntegrationInfo::Feature> shownFeatures(const IntegrationInfo& integ
 QString reconnectTitle(const Connection& connection) {
     if (connection.notice && connection.notice->action && connection.notice->action->kind == QLatin1String("reconnect"))
         return connection.notice->action->label;
-    return strings::text("mac.settings.integrations.reconnect");
+    return core::strings::text("mac.settings.integrations.reconnect");
 }
 
 QString accountName(const IntegrationInfo& integration, const Connection& connection) {
@@ -73,8 +73,8 @@ QString abbreviatedDate(const QDateTime& at, const QLocale& locale) {
 QString detailsLine(const Connection& connection, const QLocale& locale) {
     QStringList parts;
     const auto date = connection.connectedAt ? connection.connectedAt : connection.createdAt;
-    if (date) parts << AppStrings::settingsIntegrationsConnectedOn(abbreviatedDate(*date, locale));
-    if (connection.connectedBy) parts << AppStrings::settingsIntegrationsConnectedBy(*connection.connectedBy);
+    if (date) parts << core::AppStrings::settingsIntegrationsConnectedOn(abbreviatedDate(*date, locale));
+    if (connection.connectedBy) parts << core::AppStrings::settingsIntegrationsConnectedBy(*connection.connectedBy);
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 
@@ -120,7 +120,7 @@ QVariantMap gateMap(const IntegrationInfo& integration, const IntegrationInfo::F
             {QStringLiteral("accountName"), name},
             {QStringLiteral("on"), gate.state.on && !gate.connection.paused},
             {QStringLiteral("enabled"), gate.gate.available && !unavailable},
-            {QStringLiteral("label"), AppStrings::settingsIntegrationsFeatureSwitch(feature.title, name)},
+            {QStringLiteral("label"), core::AppStrings::settingsIntegrationsFeatureSwitch(feature.title, name)},
             {QStringLiteral("message"), gate.gate.available ? QString() : gate.gate.message.value_or(QString())}};
 }
 
@@ -129,7 +129,7 @@ QVariantMap gateMap(const IntegrationInfo& integration, const IntegrationInfo::F
 IntegrationDetailModel::IntegrationDetailModel(QObject* parent) : QObject(parent) {
     auto& env = IntegrationsEnvironment::shared();
     if (env.integrations() && env.upcoming()) {
-        ports_ = portsFor(*env.integrations(), *env.upcoming(), Clock::system());
+        ports_ = portsFor(*env.integrations(), *env.upcoming(), core::Clock::system());
         connect(env.integrations(), &Integrations::catalogChanged, this, &IntegrationDetailModel::catalogueChanged);
         connect(env.integrations(), &Integrations::activityChanged, this, &IntegrationDetailModel::notifyChanged);
         connect(env.upcoming(), &detection::calendar::UpcomingMeetings::failedConnectionIdsChanged, this,
@@ -140,7 +140,7 @@ IntegrationDetailModel::IntegrationDetailModel(QObject* parent) : QObject(parent
 IntegrationDetailModel::IntegrationDetailModel(IntegrationDetailPorts ports, QObject* parent)
     : QObject(parent), ports_(std::move(ports)) {}
 
-IntegrationDetailPorts IntegrationDetailModel::portsFor(Integrations& integrations, detection::calendar::UpcomingMeetings& upcoming, Clock& clock) {
+IntegrationDetailPorts IntegrationDetailModel::portsFor(Integrations& integrations, detection::calendar::UpcomingMeetings& upcoming, core::Clock& clock) {
     QPointer<Integrations> model(&integrations);
     QPointer<detection::calendar::UpcomingMeetings> meetings(&upcoming);
     return {
@@ -258,12 +258,12 @@ QVariantMap IntegrationDetailModel::header() const {
     const ChipLook chip = standingChip(standing(integration));
     return {{QStringLiteral("slug"), integration.slug},
             {QStringLiteral("category"), integration.category},
-            {QStringLiteral("title"), connection.label ? AppStrings::settingsIntegrationsTitleWithLabel(integration.name, *connection.label)
+            {QStringLiteral("title"), connection.label ? core::AppStrings::settingsIntegrationsTitleWithLabel(integration.name, *connection.label)
                                                        : integration.name},
             {QStringLiteral("subtitle"), integration.summary.value_or(integration.description)},
             {QStringLiteral("standingText"), chip.text},
             {QStringLiteral("standingStyle"), chipStyleName(chip.style)},
-            {QStringLiteral("scopeText"), strings::text(integration.isPersonal() ? "mac.settings.integrations.scope.personal"
+            {QStringLiteral("scopeText"), core::strings::text(integration.isPersonal() ? "mac.settings.integrations.scope.personal"
                                                                                  : "mac.settings.integrations.scope.workspace")}};
 }
 
@@ -271,7 +271,7 @@ QString IntegrationDetailModel::stoppedText() const {
     if (!entry_) return {};
     const auto& notice = entry_->second.notice;
     if (notice && notice->message) return *notice->message;
-    return strings::text("mac.settings.integrations.stopped_working");
+    return core::strings::text("mac.settings.integrations.stopped_working");
 }
 
 QString IntegrationDetailModel::reconnectTitle() const { return entry_ ? detail::reconnectTitle(entry_->second) : QString(); }
@@ -280,7 +280,7 @@ QString IntegrationDetailModel::unavailableText() const {
     if (!entry_) return {};
     const auto& availability = entry_->first.availability;
     if (availability && availability->message) return *availability->message;
-    return strings::text("mac.settings.integrations.connect_unavailable");
+    return core::strings::text("mac.settings.integrations.connect_unavailable");
 }
 
 std::vector<detail::Tab> IntegrationDetailModel::tabs() const {
@@ -302,7 +302,7 @@ QStringList IntegrationDetailModel::howUsed() const {
 
 QString IntegrationDetailModel::accountsHeading() const {
     if (!entry_) return {};
-    return strings::text(entry_->first.isPersonal() ? "mac.settings.integrations.accounts" : "mac.settings.integrations.connection");
+    return core::strings::text(entry_->first.isPersonal() ? "mac.settings.integrations.accounts" : "mac.settings.integrations.connection");
 }
 
 QVariantList IntegrationDetailModel::accounts() const {
@@ -319,7 +319,7 @@ QVariantList IntegrationDetailModel::accounts() const {
         out << QVariantMap{
             {QStringLiteral("id"), connection.id},
             {QStringLiteral("accountName"), name},
-            {QStringLiteral("title"), AppStrings::settingsIntegrationsConnectedAs(name)},
+            {QStringLiteral("title"), core::AppStrings::settingsIntegrationsConnectedAs(name)},
             {QStringLiteral("details"), detail::detailsLine(connection)},
             {QStringLiteral("readFailed"), detail::showsReadFailed(connection, failed)},
             {QStringLiteral("paused"), connection.paused},
@@ -332,12 +332,12 @@ QVariantList IntegrationDetailModel::accounts() const {
             {QStringLiteral("switchOn"), !connection.paused},
             {QStringLiteral("switchEnabled"), switchEnabled},
             {QStringLiteral("switchTooltip"), switchable && !switchEnabled ? connection.switching->message.value_or(QString()) : QString()},
-            {QStringLiteral("switchLabel"), AppStrings::settingsIntegrationsAccountSwitch(name)},
+            {QStringLiteral("switchLabel"), core::AppStrings::settingsIntegrationsAccountSwitch(name)},
             {QStringLiteral("showsMenu"), integration.canManage},
-            {QStringLiteral("menuLabel"), AppStrings::settingsIntegrationsAccountActions(name)},
-            {QStringLiteral("disconnectA11y"), AppStrings::settingsIntegrationsDisconnectA11y(name)},
-            {QStringLiteral("dialogTitle"), AppStrings::settingsIntegrationsDisconnectTitle(integration.name)},
-            {QStringLiteral("dialogMessage"), AppStrings::settingsIntegrationsDisconnectDescription(name)},
+            {QStringLiteral("menuLabel"), core::AppStrings::settingsIntegrationsAccountActions(name)},
+            {QStringLiteral("disconnectA11y"), core::AppStrings::settingsIntegrationsDisconnectA11y(name)},
+            {QStringLiteral("dialogTitle"), core::AppStrings::settingsIntegrationsDisconnectTitle(integration.name)},
+            {QStringLiteral("dialogMessage"), core::AppStrings::settingsIntegrationsDisconnectDescription(name)},
         };
     }
     return out;
@@ -361,7 +361,7 @@ QVariantList IntegrationDetailModel::features() const {
             {QStringLiteral("key"), feature.key},
             {QStringLiteral("title"), feature.title},
             {QStringLiteral("description"), feature.description},
-            {QStringLiteral("chipText"), strings::text(workspace ? "mac.settings.integrations.scope.workspace"
+            {QStringLiteral("chipText"), core::strings::text(workspace ? "mac.settings.integrations.scope.workspace"
                                                                  : "mac.settings.integrations.scope.personal")},
             {QStringLiteral("chipStyle"), workspace ? QStringLiteral("selected") : QStringLiteral("quiet")},
             {QStringLiteral("headerSwitch"), single ? QVariant(gateMap(integration, feature, *single, unavailable)) : QVariant()},

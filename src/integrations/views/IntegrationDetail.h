@@ -100,7 +100,7 @@ struct IntegrationDetailPorts {
     std::function<std::set<QString>()> failedConnectionIds;
     // What the settings form of a connection saves and searches through.
     std::function<velto::integrations::views::ConnectionSettingsModel::Service(Connection connection)> formService;
-    Clock* clock = nullptr;
+    core::Clock* clock = nullptr;
 };
 
 class IntegrationDetailModel : public QObject {
@@ -135,7 +135,7 @@ public:
     explicit IntegrationDetailModel(QObject* parent = nullptr);
     IntegrationDetailModel(IntegrationDetailPorts ports, QObject* parent = nullptr);
     // Ports over the application's models, and following their changes.
-    static IntegrationDetailPorts portsFor(Integrations& integrations, detection::calendar::UpcomingMeetings& upcoming, Clock& clock);
+    static IntegrationDetailPorts portsFor(Integrations& integrations, detection::calendar::UpcomingMeetings& upcoming, core::Clock& clock);
 
     [[nodiscard]] const QString& connectionId() const { return connectionId_; }
     void setConnectionId(const QString& id);

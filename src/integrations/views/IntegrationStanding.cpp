@@ -21,14 +21,14 @@ Standing standing(const IntegrationInfo& integration) {
 ChipLook standingChip(const Standing& standing) {
     using S = ChipLook::Style;
     switch (standing.kind) {
-    case Standing::Kind::unavailable: return {strings::text("mac.settings.integrations.status.unavailable"), S::outlined};
+    case Standing::Kind::unavailable: return {core::strings::text("mac.settings.integrations.status.unavailable"), S::outlined};
     case Standing::Kind::connected:
         if (standing.accounts >= 2)
-            return {strings::format("mac.settings.integrations.status.accounts", standing.accounts), S::selected};
-        return {strings::text("mac.settings.integrations.connected"), S::selected};
-    case Standing::Kind::reconnect: return {strings::text("mac.settings.integrations.reconnect"), S::warning};
-    case Standing::Kind::off: return {strings::text("mac.settings.integrations.off"), S::outlined};
-    case Standing::Kind::notConnected: return {strings::text("mac.settings.integrations.not_connected"), S::quiet};
+            return {core::strings::format("mac.settings.integrations.status.accounts", standing.accounts), S::selected};
+        return {core::strings::text("mac.settings.integrations.connected"), S::selected};
+    case Standing::Kind::reconnect: return {core::strings::text("mac.settings.integrations.reconnect"), S::warning};
+    case Standing::Kind::off: return {core::strings::text("mac.settings.integrations.off"), S::outlined};
+    case Standing::Kind::notConnected: return {core::strings::text("mac.settings.integrations.not_connected"), S::quiet};
     }
     return {};
 }
@@ -66,7 +66,7 @@ const CategoryRow& rowFor(const QString& category) {
 }
 }  // namespace
 
-QString integrationGroupTitle(const QString& category) { return strings::text(rowFor(category).titleKey); }
+QString integrationGroupTitle(const QString& category) { return core::strings::text(rowFor(category).titleKey); }
 
 QString IntegrationTile::categoryIcon(const QString& category) { return QString::fromLatin1(rowFor(category).icon); }
 

@@ -41,7 +41,7 @@ SendToIntegrationModel* IntegrationsEnvironment::sendSheet(
     SendToIntegrationModel::Hooks hooks;
     hooks.openSettings = openSettings_;
     hooks.openUrl = [integrations = integrations_](const QUrl& url) { return integrations && integrations->openLink(url); };
-    auto* sheet = new SendToIntegrationModel(*integrations_, std::move(content), Clock::system(),
+    auto* sheet = new SendToIntegrationModel(*integrations_, std::move(content), core::Clock::system(),
                                                                std::move(hooks), owner);
     QQmlEngine::setObjectOwnership(sheet, QQmlEngine::CppOwnership);
     return sheet;

@@ -72,9 +72,9 @@ IntegrationsPageModel* IntegrationsPageModel::forApp(Integrations& integrations,
         .remindersBlocked = [meetings] { return meetings && meetings->remindersBlocked(); },
         .calendarProblem = [meetings] { return meetings ? meetings->problemText() : QString(); },
         .nextMeetingText = [meetings] {
-            if (!meetings || !meetings->next()) return strings::text("mac.settings.integrations.no_meetings");
+            if (!meetings || !meetings->next()) return core::strings::text("mac.settings.integrations.no_meetings");
             const auto& event = *meetings->next();
-            return AppStrings::settingsIntegrationsNextMeeting(
+            return core::AppStrings::settingsIntegrationsNextMeeting(
                 event.title, detection::calendar::UpcomingMeeting::countdownText(event, QDateTime::currentDateTimeUtc()));
         },
         .canOpenNotificationSettings = [meetings] { return meetings && bool(meetings->reminder().openNotificationSettings); },
@@ -144,12 +144,12 @@ void IntegrationsPageModel::startConnect(const QString& slug, QObject* page) {
     if (!integration.isAvailable()) {
         QString message;
         if (integration.availability && integration.availability->message) message = *integration.availability->message;
-        else message = strings::text("mac.settings.integrations.connect_unavailable");
+        else message = core::strings::text("mac.settings.integrations.connect_unavailable");
         setRefusal(Refusal{integration.name, message});
         return;
     }
     if (!integration.canManage) {
-        setRefusal(Refusal{integration.name, strings::text("mac.settings.integrations.admin_can_connect")});
+        setRefusal(Refusal{integration.name, core::strings::text("mac.settings.integrations.admin_can_connect")});
         return;
     }
     connectTask(integration, QPointer<QObject>(page));
@@ -170,7 +170,7 @@ QCoro::Task<> IntegrationsPageModel::connectTask(IntegrationInfo integration, QP
 }
 
 QString IntegrationsPageModel::nextMeeting() const {
-    return ports_.nextMeetingText ? ports_.nextMeetingText() : strings::text("mac.settings.integrations.no_meetings");
+    return ports_.nextMeetingText ? ports_.nextMeetingText() : core::strings::text("mac.settings.integrations.no_meetings");
 }
 
 void IntegrationsPageModel::openNotificationSettings() {

@@ -9,34 +9,34 @@ using namespace std::chrono_literals;
 
 namespace velto::integrations::views {
 
-RemotePickerModel::RemotePickerModel(Clock& clock, Search search, Inputs inputs, QObject* parent)
+RemotePickerModel::RemotePickerModel(core::Clock& clock, Search search, Inputs inputs, QObject* parent)
     : QObject(parent), clock_(clock), search_(std::move(search)), label_(std::move(inputs.label)), isMulti_(inputs.isMulti),
       clearable_(inputs.clearable), value_(std::move(inputs.value)), reloadKey_(std::move(inputs.reloadKey)), open_(inputs.open) {
     if (panelShown()) startLookup();
 }
 
 QString RemotePickerModel::toggleTitle() const {
-    if (open_) return strings::text("common.done");
-    if (!chosen().empty() && !isMulti_) return strings::text("mac.settings.remote_picker.change");
-    return strings::text("mac.settings.remote_picker.choose");
+    if (open_) return core::strings::text("common.done");
+    if (!chosen().empty() && !isMulti_) return core::strings::text("mac.settings.remote_picker.change");
+    return core::strings::text("mac.settings.remote_picker.choose");
 }
 
 QString RemotePickerModel::toggleAccessibleName() const {
-    return open_ ? AppStrings::settingsRemotePickerDoneA11y(label_) : AppStrings::settingsRemotePickerChooseA11y(label_);
+    return open_ ? core::AppStrings::settingsRemotePickerDoneA11y(label_) : core::AppStrings::settingsRemotePickerChooseA11y(label_);
 }
 
 QString RemotePickerModel::moreTitle() const {
-    if (loadingMore_) return strings::text("common.loading");
-    if (moreFailed_) return strings::text("mac.settings.remote_picker.more_failed");
-    return strings::text("mac.settings.remote_picker.show_more");
+    if (loadingMore_) return core::strings::text("common.loading");
+    if (moreFailed_) return core::strings::text("mac.settings.remote_picker.more_failed");
+    return core::strings::text("mac.settings.remote_picker.show_more");
 }
 
-QString RemotePickerModel::retryAccessibleName() const { return AppStrings::settingsRemotePickerRetryA11y(label_); }
+QString RemotePickerModel::retryAccessibleName() const { return core::AppStrings::settingsRemotePickerRetryA11y(label_); }
 
 QString RemotePickerModel::removeAccessibleName(int index) const {
     const auto options = chosen();
     if (index < 0 || size_t(index) >= options.size()) return {};
-    return AppStrings::settingsRemotePickerRemoveA11y(options[size_t(index)].label);
+    return core::AppStrings::settingsRemotePickerRemoveA11y(options[size_t(index)].label);
 }
 
 namespace {
@@ -117,7 +117,7 @@ void RemotePickerModel::startLookup() {
     auto running = runLookup(QPointer<RemotePickerModel>(this), token);
 }
 
-QCoro::Task<> RemotePickerModel::runLookup(QPointer<RemotePickerModel> self, Generation::Token token) {
+QCoro::Task<> RemotePickerModel::runLookup(QPointer<RemotePickerModel> self, core::Generation::Token token) {
     auto waiting = self->clock_.sleep(300ms);
     co_await waiting;
     if (!self || !self->lookups_.isCurrent(token)) co_return;
@@ -140,7 +140,7 @@ void RemotePickerModel::showMore() {
     auto running = runShowMore(QPointer<RemotePickerModel>(this), lookups_.current());
 }
 
-QCoro::Task<> RemotePickerModel::runShowMore(QPointer<RemotePickerModel> self, Generation::Token token) {
+QCoro::Task<> RemotePickerModel::runShowMore(QPointer<RemotePickerModel> self, core::Generation::Token token) {
     auto searching = self->search_(self->query_, self->nextCursor_);
     auto page = co_await searching;
     if (!self) co_return;

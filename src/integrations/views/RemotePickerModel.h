@@ -70,7 +70,7 @@ public:
         bool open = false;
     };
 
-    RemotePickerModel(Clock& clock, Search search, Inputs inputs, QObject* parent = nullptr);
+    RemotePickerModel(core::Clock& clock, Search search, Inputs inputs, QObject* parent = nullptr);
 
     [[nodiscard]] bool isOpen() const { return open_; }
     [[nodiscard]] bool isEnabled() const { return enabled_; }
@@ -125,10 +125,10 @@ private:
     void keyMaybeChanged(const Lookup& before, bool wasShown);
     void startLookup();
     void edit(IntegrationSettingValue value);
-    static QCoro::Task<> runLookup(QPointer<RemotePickerModel> self, Generation::Token token);
-    static QCoro::Task<> runShowMore(QPointer<RemotePickerModel> self, Generation::Token token);
+    static QCoro::Task<> runLookup(QPointer<RemotePickerModel> self, core::Generation::Token token);
+    static QCoro::Task<> runShowMore(QPointer<RemotePickerModel> self, core::Generation::Token token);
 
-    Clock& clock_;
+    core::Clock& clock_;
     Search search_;
     QString label_;
     bool isMulti_;
@@ -144,7 +144,7 @@ private:
     bool failed_ = false;
     bool moreFailed_ = false;
     int attempt_ = 0;
-    Generation lookups_;
+    core::Generation lookups_;
 };
 
 }  // namespace velto::integrations::views

@@ -60,7 +60,7 @@ bool SectionSettingsModel::isMissing(const IntegrationSettingsDefinition::Field&
 }
 
 QString SectionSettingsModel::saveTitle() const {
-    return strings::text(saving_ ? "mac.settings.connection.saving" : "common.save");
+    return core::strings::text(saving_ ? "mac.settings.connection.saving" : "common.save");
 }
 
 void SectionSettingsModel::setValue(const QString& key, IntegrationSettingValue value) {
@@ -70,7 +70,7 @@ void SectionSettingsModel::setValue(const QString& key, IntegrationSettingValue 
     emit changed();
 }
 
-void SectionSettingsModel::setFieldSearch(Clock& clock, FieldSearch search) {
+void SectionSettingsModel::setFieldSearch(core::Clock& clock, FieldSearch search) {
     clock_ = &clock;
     fieldSearch_ = std::move(search);
 }

@@ -60,7 +60,7 @@ public:
     SectionSettingsModel(std::shared_ptr<const IntegrationSettingsDefinition> settings, QString sectionKey,
                          IntegrationSettingValues saved, bool editable, Save save, QObject* parent = nullptr);
     // Remote fields get their pickers on this clock, searching through the function.
-    void setFieldSearch(Clock& clock, FieldSearch search);
+    void setFieldSearch(core::Clock& clock, FieldSearch search);
 
     [[nodiscard]] const IntegrationSettingsDefinition::Section& section() const { return section_; }
     [[nodiscard]] QString title() const { return section_.title; }
@@ -133,7 +133,7 @@ private:
     Save save_;
     bool saving_ = false;
     std::optional<QString> problem_;
-    Clock* clock_ = nullptr;
+    core::Clock* clock_ = nullptr;
     FieldSearch fieldSearch_;
     std::map<QString, QPointer<RemotePickerModel>> pickers_;
     std::function<bool(const QUrl&)> open_;

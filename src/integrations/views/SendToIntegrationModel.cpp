@@ -14,7 +14,7 @@ using velto::integrations::IntegrationSettingValue;
 using namespace std::chrono_literals;
 
 namespace {
-QString t(const char* key) { return strings::text(key); }
+QString t(const char* key) { return core::strings::text(key); }
 bool isFinal(const IntegrationAction& action) {
     return action.status() != IntegrationAction::Status::pending;
 }
@@ -60,13 +60,13 @@ QCoro::Task<std::optional<IntegrationAction>> IntegrationsMessagePorts::actionSt
     co_return co_await reading;
 }
 
-SendToIntegrationModel::SendToIntegrationModel(Integrations& integrations, Content content, Clock& clock, Hooks hooks,
+SendToIntegrationModel::SendToIntegrationModel(Integrations& integrations, Content content, core::Clock& clock, Hooks hooks,
                                                QObject* parent)
     : SendToIntegrationModel(*new IntegrationsMessagePorts(integrations), std::move(content), clock, std::move(hooks), parent) {
     integrations_->setParent(this);
 }
 
-SendToIntegrationModel::SendToIntegrationModel(MessagePorts& ports, Content content, Clock& clock, Hooks hooks,
+SendToIntegrationModel::SendToIntegrationModel(MessagePorts& ports, Content content, core::Clock& clock, Hooks hooks,
                                                QObject* parent)
     : QObject(parent), integrations_(&ports), content_(std::move(content)), clock_(clock), hooks_(std::move(hooks)) {
     connect(&ports, &MessagePorts::targetsChanged, this, &SendToIntegrationModel::catalogueChanged);
@@ -167,20 +167,20 @@ QString SendToIntegrationModel::statusText() const {
     if (problem_) return *problem_;
     if (!action_) return {};
     switch (action_->status()) {
-    case IntegrationAction::Status::sent: return AppStrings::integrationsSendSentTo(actionLabel());
+    case IntegrationAction::Status::sent: return core::AppStrings::integrationsSendSentTo(actionLabel());
     case IntegrationAction::Status::failed: {
         const auto resolved = target();
         return action_->failureText(resolved ? resolved->integration.name : QString());
     }
     case IntegrationAction::Status::pending: break;
     }
-    return AppStrings::integrationsSendSendingTo(actionLabel());
+    return core::AppStrings::integrationsSendSendingTo(actionLabel());
 }
 
 QString SendToIntegrationModel::openInTitle() const {
     if (problem_ || !isSent() || !action_->url) return {};
     const auto resolved = target();
-    return AppStrings::integrationsSendOpenIn(resolved ? resolved->integration.name : QString());
+    return core::AppStrings::integrationsSendOpenIn(resolved ? resolved->integration.name : QString());
 }
 
 QString SendToIntegrationModel::closeTitle() const { return t(isSent() ? "common.done" : "common.cancel"); }
@@ -285,7 +285,7 @@ void SendToIntegrationModel::send() {
 
 QCoro::Task<> SendToIntegrationModel::post(QPointer<SendToIntegrationModel> self, QPointer<MessagePorts> integrations,
                                            PostingTarget target, IntegrationMessageBody body,
-                                           Generation::Token selection) {
+                                           core::Generation::Token selection) {
     if (!integrations) {
         if (self) {
             self->sending_ = false;
@@ -307,7 +307,7 @@ QCoro::Task<> SendToIntegrationModel::post(QPointer<SendToIntegrationModel> self
 }
 
 QCoro::Task<> SendToIntegrationModel::follow(QPointer<SendToIntegrationModel> self, QPointer<MessagePorts> integrations,
-                                             Clock* clock, Generation::Token token, QString actionId) {
+                                             core::Clock* clock, core::Generation::Token token, QString actionId) {
     for (int attempt = 0; attempt < maxStatusReads; ++attempt) {
         auto sleeping = clock->sleep(1s);
         co_await sleeping;

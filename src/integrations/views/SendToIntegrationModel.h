@@ -117,10 +117,10 @@ public:
     static constexpr int maxStatusReads = 30;
 
     // Selects the first posting target at once, as the sheet does when it comes on screen.
-    SendToIntegrationModel(Integrations& integrations, Content content, Clock& clock, Hooks hooks,
+    SendToIntegrationModel(Integrations& integrations, Content content, core::Clock& clock, Hooks hooks,
                            QObject* parent = nullptr);
     // Over other ports, which must outlive the sheet or be its children.
-    SendToIntegrationModel(MessagePorts& ports, Content content, Clock& clock, Hooks hooks, QObject* parent = nullptr);
+    SendToIntegrationModel(MessagePorts& ports, Content content, core::Clock& clock, Hooks hooks, QObject* parent = nullptr);
     ~SendToIntegrationModel() override;
 
     [[nodiscard]] const Content& content() const { return content_; }
@@ -184,13 +184,13 @@ private:
     [[nodiscard]] QString actionLabel() const;
     static QCoro::Task<> post(QPointer<SendToIntegrationModel> self, QPointer<MessagePorts> integrations,
                               PostingTarget target, velto::integrations::IntegrationMessageBody body,
-                              Generation::Token selection);
+                              core::Generation::Token selection);
     static QCoro::Task<> follow(QPointer<SendToIntegrationModel> self, QPointer<MessagePorts> integrations,
-                                Clock* clock, Generation::Token token, QString actionId);
+                                core::Clock* clock, core::Generation::Token token, QString actionId);
 
     QPointer<MessagePorts> integrations_;
     Content content_;
-    Clock& clock_;
+    core::Clock& clock_;
     Hooks hooks_;
     std::optional<QString> targetId_;
     velto::integrations::IntegrationSettingValue destination_;
@@ -200,9 +200,9 @@ private:
     bool sending_ = false;
     std::optional<QString> problem_;
     bool gaveUp_ = false;
-    Generation following_;
+    core::Generation following_;
     // Moved by every selection: a post that returns after one no longer belongs to the sheet.
-    Generation selections_;
+    core::Generation selections_;
     QPointer<RemotePickerModel> picker_;
     QString pickerKey_;
 };

@@ -23,11 +23,11 @@ bool isAddedNote(const Item& item) {
 
 std::vector<KindSection> kindSections() {
     return {
-        {Kind::keyPoint, strings::text("mac.home.notes.section.key_points")},
-        {Kind::decision, strings::text("mac.home.notes.section.decisions")},
-        {Kind::actionItem, strings::text("mac.home.notes.section.action_items")},
-        {Kind::openQuestion, strings::text("mac.home.notes.section.open_questions")},
-        {Kind::risk, strings::text("mac.home.notes.section.risks")},
+        {Kind::keyPoint, core::strings::text("mac.home.notes.section.key_points")},
+        {Kind::decision, core::strings::text("mac.home.notes.section.decisions")},
+        {Kind::actionItem, core::strings::text("mac.home.notes.section.action_items")},
+        {Kind::openQuestion, core::strings::text("mac.home.notes.section.open_questions")},
+        {Kind::risk, core::strings::text("mac.home.notes.section.risks")},
     };
 }
 
@@ -57,7 +57,7 @@ NoteLayout layOut(const MeetingNote& note, const NoteLayoutInput& input) {
 
     std::vector<Item> added;
     std::copy_if(note.items.begin(), note.items.end(), std::back_inserter(added), isAddedNote);
-    if (!added.empty()) add(NoteBlock::Kind::addedNotes, strings::text("mac.home.notes.added_notes"), std::move(added));
+    if (!added.empty()) add(NoteBlock::Kind::addedNotes, core::strings::text("mac.home.notes.added_notes"), std::move(added));
 
     layout.usesTemplateSections = note.usesTemplateSections();
     if (layout.usesTemplateSections) {
@@ -70,13 +70,13 @@ NoteLayout layOut(const MeetingNote& note, const NoteLayoutInput& input) {
                 if (show) shown.push_back(item);
             }
             if (shown.empty()) continue;
-            add(NoteBlock::Kind::section, title.value_or(strings::text("mac.templates.note.other_section")), std::move(shown));
+            add(NoteBlock::Kind::section, title.value_or(core::strings::text("mac.templates.note.other_section")), std::move(shown));
         }
         std::vector<Item> actions;
         std::copy_if(note.items.begin(), note.items.end(), std::back_inserter(actions),
                      [](const Item& item) { return item.kind == Kind::actionItem && !item.section; });
         if (!actions.empty())
-            add(NoteBlock::Kind::actionItems, strings::text("mac.workspace.detail.section.action_items"), std::move(actions));
+            add(NoteBlock::Kind::actionItems, core::strings::text("mac.workspace.detail.section.action_items"), std::move(actions));
     } else {
         for (const auto& [kind, title] : input.sections) {
             std::vector<Item> shown;

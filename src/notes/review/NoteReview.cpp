@@ -25,7 +25,7 @@ QString localDescription(const std::exception& error) {
 }
 
 QString notSynced(const char* key, const std::exception& error) {
-    return strings::format(key, {api::describeError(error)});
+    return core::strings::format(key, {api::describeError(error)});
 }
 
 }  // namespace
@@ -170,7 +170,7 @@ QCoro::Task<bool> NoteReview::addItem(MeetingNote::Kind kind, QString text, std:
     setFailure(std::nullopt);
     setSaving(QStringLiteral("add"));
     MeetingNote::Item item;
-    item.id = ids::newUpper();  // provisional until the service names it
+    item.id = core::ids::newUpper();  // provisional until the service names it
     item.kind = kind;
     item.text = added;
     item.ownerName = itemOwner;
@@ -190,7 +190,7 @@ QCoro::Task<bool> NoteReview::addItem(MeetingNote::Kind kind, QString text, std:
                 library_.storeNote(*answered, meeting.id, false);
             } catch (const std::exception& error) {
                 qCWarning(lcNoteReview) << "The service's note could not be stored:" << error.what();
-                setFailure(strings::format("mac.notes.review.added_not_synced", {localDescription(error)}));
+                setFailure(core::strings::format("mac.notes.review.added_not_synced", {localDescription(error)}));
             }
         }
     }

@@ -42,7 +42,7 @@ QString fillToken(NoteTemplateColor color) {
 }
 
 QString colorTitle(NoteTemplateColor color) {
-    return strings::appText(("mac.templates.color." + api::rawText(color)).toStdString());
+    return core::strings::appText(("mac.templates.color." + api::rawText(color)).toStdString());
 }
 
 QString capitalizedWords(const QString& text) {
@@ -58,14 +58,14 @@ std::optional<QString> groupTitle(const NoteTemplateGroup& group) {
     using Case = NoteTemplateGroup::Case;
     switch (group.kind) {
     case Case::general: return std::nullopt;
-    case Case::mine: return strings::appText("mac.templates.group.mine");
-    case Case::shared: return strings::appText("mac.templates.group.shared");
+    case Case::mine: return core::strings::appText("mac.templates.group.mine");
+    case Case::shared: return core::strings::appText("mac.templates.group.shared");
     case Case::category: break;
     }
     if (group.category.isEmpty()) return std::nullopt;
     static const char* const known[] = {"commercial", "leadership", "product", "recruiting", "team", "vc"};
     for (const char* name : known)
-        if (group.category == QLatin1String(name)) return strings::appText(std::string("mac.templates.category.") + name);
+        if (group.category == QLatin1String(name)) return core::strings::appText(std::string("mac.templates.category.") + name);
     return capitalizedWords(group.category);
 }
 
@@ -86,9 +86,9 @@ std::optional<TemplateLibraryScope> templateLibraryScopeFromText(QStringView tex
 
 QString scopeTitle(TemplateLibraryScope scope) {
     switch (scope) {
-    case TemplateLibraryScope::all: return strings::appText("mac.templates.scope.all");
-    case TemplateLibraryScope::mine: return strings::appText("mac.templates.group.mine");
-    case TemplateLibraryScope::shared: return strings::appText("mac.templates.badge.shared");
+    case TemplateLibraryScope::all: return core::strings::appText("mac.templates.scope.all");
+    case TemplateLibraryScope::mine: return core::strings::appText("mac.templates.group.mine");
+    case TemplateLibraryScope::shared: return core::strings::appText("mac.templates.badge.shared");
     }
     return {};
 }

@@ -79,13 +79,13 @@ std::vector<NoteTemplate> filteredTemplates(const std::vector<NoteTemplate>& tem
 
 std::optional<QString> badgeTitle(const NoteTemplate& t) {
     if (t.type != NoteTemplate::Kind::custom) return std::nullopt;
-    return strings::appText(t.visibility == NoteTemplate::Visibility::organization ? "mac.templates.badge.shared"
+    return core::strings::appText(t.visibility == NoteTemplate::Visibility::organization ? "mac.templates.badge.shared"
                                                                                   : "mac.templates.badge.private");
 }
 
 std::optional<QString> sectionsSummary(const NoteTemplate& t) {
     if (t.sections.empty()) return std::nullopt;
-    QString out = AppStrings::templatesPreviewSectionsCount(static_cast<qint64>(t.sections.size()));
+    QString out = core::AppStrings::templatesPreviewSectionsCount(static_cast<qint64>(t.sections.size()));
     QStringList titles;
     for (const auto& section : t.sections) {
         if (section.title.isEmpty()) continue;
@@ -98,7 +98,7 @@ std::optional<QString> sectionsSummary(const NoteTemplate& t) {
 
 std::optional<QString> ownerLine(const NoteTemplate& t) {
     if (t.visibility != NoteTemplate::Visibility::organization || t.isMine || !t.ownerName) return std::nullopt;
-    return AppStrings::templatesBy(*t.ownerName);
+    return core::AppStrings::templatesBy(*t.ownerName);
 }
 
 TemplatePrimaryAction primaryAction(const NoteTemplate& t) {
@@ -106,7 +106,7 @@ TemplatePrimaryAction primaryAction(const NoteTemplate& t) {
 }
 
 QString primaryActionTitle(const NoteTemplate& t) {
-    return strings::appText(primaryAction(t) == TemplatePrimaryAction::edit ? "mac.templates.action.edit"
+    return core::strings::appText(primaryAction(t) == TemplatePrimaryAction::edit ? "mac.templates.action.edit"
                                                                           : "mac.templates.action.duplicate");
 }
 
@@ -123,11 +123,11 @@ std::vector<TemplateMenuItem> menuItems(const NoteTemplate& t) {
 
 QString previewSummary(const NoteTemplate& t) {
     if (t.description && !t.description->isEmpty()) return *t.description;
-    return AppStrings::templatesPreviewSectionsCount(static_cast<qint64>(t.sections.size()));
+    return core::AppStrings::templatesPreviewSectionsCount(static_cast<qint64>(t.sections.size()));
 }
 
 QString sectionsHeading(int count, const QLocale& locale) {
-    return strings::appText("mac.templates.editor.sections") + QStringLiteral(" (") + locale.toString(qint64(count)) +
+    return core::strings::appText("mac.templates.editor.sections") + QStringLiteral(" (") + locale.toString(qint64(count)) +
            QLatin1Char(')');
 }
 

@@ -34,7 +34,7 @@ QCoro::Task<> TemplateStore::ensureLoaded() {
 }
 
 QCoro::Task<> TemplateStore::load() {
-    const Generation::Token token = generation_.advance();
+    const core::Generation::Token token = generation_.advance();
     newestLoad_ = token;
     setLoading(true);
     QPointer<TemplateStore> self(this);
@@ -54,7 +54,7 @@ QCoro::Task<> TemplateStore::load() {
             setLoaded(true);
         } else {
             qCWarning(lcTemplates, "The note templates could not be listed: %s", qUtf8Printable(*failure));
-            setProblem(AppStrings::templatesErrorLoad(*failure));
+            setProblem(core::AppStrings::templatesErrorLoad(*failure));
         }
     }
     if (token == newestLoad_) setLoading(false);
@@ -72,7 +72,7 @@ QCoro::Task<std::optional<NoteTemplate>> TemplateStore::create(NoteTemplateDraft
     }
     if (!self) co_return made;
     if (!made) {
-        setProblem(AppStrings::templatesErrorSave(*failure));
+        setProblem(core::AppStrings::templatesErrorSave(*failure));
         co_return std::nullopt;
     }
     setProblem(std::nullopt);
@@ -93,7 +93,7 @@ QCoro::Task<std::optional<NoteTemplate>> TemplateStore::update(NoteTemplate note
     }
     if (!self) co_return changed;
     if (!changed) {
-        setProblem(AppStrings::templatesErrorSave(*failure));
+        setProblem(core::AppStrings::templatesErrorSave(*failure));
         co_return std::nullopt;
     }
     setProblem(std::nullopt);
@@ -114,7 +114,7 @@ QCoro::Task<std::optional<NoteTemplate>> TemplateStore::duplicate(NoteTemplate n
     }
     if (!self) co_return copy;
     if (!copy) {
-        setProblem(AppStrings::templatesErrorDuplicate(*failure));
+        setProblem(core::AppStrings::templatesErrorDuplicate(*failure));
         co_return std::nullopt;
     }
     setProblem(std::nullopt);
@@ -134,7 +134,7 @@ QCoro::Task<> TemplateStore::remove(NoteTemplate noteTemplate) {
     }
     if (!self) co_return;
     if (failure) {
-        setProblem(AppStrings::templatesErrorDelete(*failure));
+        setProblem(core::AppStrings::templatesErrorDelete(*failure));
         co_return;
     }
     setProblem(std::nullopt);

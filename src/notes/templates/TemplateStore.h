@@ -94,8 +94,8 @@ private:
     bool hasLoaded_ = false;
     // Advanced by every load and every reset: a load's result applies only while its token is
     // current. The newest load's token decides when `isLoading` turns false.
-    Generation generation_;
-    Generation::Token newestLoad_ = 0;
+    core::Generation generation_;
+    core::Generation::Token newestLoad_ = 0;
 };
 
 }  // namespace velto::notes::templates

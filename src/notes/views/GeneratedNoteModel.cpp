@@ -136,7 +136,7 @@ QVariantList GeneratedNoteModel::itemBlocks() const {
 
 QString GeneratedNoteModel::reviewedText() const {
     if (!note_ || !note_->reviewedAt) return {};
-    return strings::format("mac.home.notes.reviewed_on", {dateTimeText(*note_->reviewedAt)});
+    return core::strings::format("mac.home.notes.reviewed_on", {dateTimeText(*note_->reviewedAt)});
 }
 
 QVariant GeneratedNoteModel::noteTemplate() const {

@@ -42,8 +42,8 @@ void MeetingNotebookSyncStatus::setShown(bool shown) {
 }
 
 QString MeetingNotebookSyncStatus::line() const {
-    if (!problem_.isEmpty()) return AppStrings::meetingNotebookSyncFailed(problem_);
-    if (pending_) return strings::text("mac.meeting.notebook.sync_pending");
+    if (!problem_.isEmpty()) return core::AppStrings::meetingNotebookSyncFailed(problem_);
+    if (pending_) return core::strings::text("mac.meeting.notebook.sync_pending");
     return {};
 }
 
@@ -71,7 +71,7 @@ void MeetingNotebookSyncStatus::refresh() {
 
 QCoro::Task<> MeetingNotebookSyncStatus::read(QPointer<MeetingNotebookSyncStatus> self,
                                               QPointer<store::notebook::MeetingNotebooks> notebooks, QUuid meetingId,
-                                              Generation::Token token) {
+                                              core::Generation::Token token) {
     bool failed = false;
     QString failure;
     store::notebook::MeetingNotebooks::SyncState state;

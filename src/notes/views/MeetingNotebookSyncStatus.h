@@ -59,7 +59,7 @@ private:
     [[nodiscard]] QString currentKey() const;
     void refresh();
     static QCoro::Task<> read(QPointer<MeetingNotebookSyncStatus> self, QPointer<store::notebook::MeetingNotebooks> notebooks,
-                              QUuid meetingId, Generation::Token token);
+                              QUuid meetingId, core::Generation::Token token);
     void set(bool pending, const QString& problem);
 
     QPointer<store::notebook::MeetingNotebooks> notebooks_;
@@ -67,7 +67,7 @@ private:
     QString meetingId_;
     bool shown_ = false;
     QString readKey_;
-    Generation generation_;
+    core::Generation generation_;
     bool pending_ = false;
     QString problem_;
     int reads_ = 0;

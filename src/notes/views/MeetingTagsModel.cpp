@@ -39,9 +39,9 @@ api::MeetingTag fromStore(const store::MeetingTag& tag) {
 }  // namespace
 
 MeetingTagsModel::MeetingTagsModel(Inputs inputs, store::MeetingLibrary* library, std::shared_ptr<api::VeltoClient> client,
-                                   TagNoteWriter* noteWriter, Clock* clock, QObject* parent)
+                                   TagNoteWriter* noteWriter, core::Clock* clock, QObject* parent)
     : QObject(parent), inputs_(std::move(inputs)), library_(library), client_(std::move(client)),
-      noteWriter_(noteWriter), clock_(clock ? clock : &Clock::system()) {
+      noteWriter_(noteWriter), clock_(clock ? clock : &core::Clock::system()) {
     if (noteWriter_) connect(noteWriter_, &TagNoteWriter::changed, this, &MeetingTagsModel::noteWriterChanged);
 }
 
@@ -297,7 +297,7 @@ void MeetingTagsModel::undoRemoval(const QString& tagId) {
 
 QCoro::Task<> MeetingTagsModel::runRemoval(api::MeetingTag tag, std::shared_ptr<bool> cancelled) {
     QPointer<MeetingTagsModel> self(this);
-    Clock* clock = clock_;
+    core::Clock* clock = clock_;
     co_await clock->sleepCountingSuspend(undoWindow);
     if (*cancelled || !self) co_return;
     while (busy_) {

@@ -18,7 +18,9 @@
 #include <qqmlintegration.h>
 
 namespace velto {
+namespace core {
 class Clock;
+}
 namespace api {
 class VeltoClient;
 }
@@ -56,7 +58,7 @@ public:
         int maxTags = 6;
     };
     MeetingTagsModel(Inputs inputs, store::MeetingLibrary* library, std::shared_ptr<api::VeltoClient> client,
-                     TagNoteWriter* noteWriter, Clock* clock = nullptr, QObject* parent = nullptr);
+                     TagNoteWriter* noteWriter, core::Clock* clock = nullptr, QObject* parent = nullptr);
     ~MeetingTagsModel() override;
 
     // The remote id of a cloud meeting, asked of the library each time; none for any other.
@@ -130,7 +132,7 @@ private:
     QPointer<store::MeetingLibrary> library_;
     std::shared_ptr<api::VeltoClient> client_;
     QPointer<TagNoteWriter> noteWriter_;
-    Clock* clock_;
+    core::Clock* clock_;
 
     std::vector<api::MeetingTag> tags_;
     bool adding_ = false;

@@ -30,7 +30,7 @@ bool NotesSettingsRowModel::blocked() const { return assist_ && assist_->policy(
 
 QString NotesSettingsRowModel::blockedText() const {
     if (!blocked()) return {};
-    return assist_->blockedMessage(Feature::notes).value_or(strings::text("mac.settings.summaries.workspace_keeps_local"));
+    return assist_->blockedMessage(Feature::notes).value_or(core::strings::text("mac.settings.summaries.workspace_keeps_local"));
 }
 
 bool NotesSettingsRowModel::isOn() const {

@@ -102,7 +102,7 @@ TemplateDraftModel::TemplateDraftModel(templates::TemplateEditorTarget target, t
 }
 
 QString TemplateDraftModel::title() const {
-    return strings::appText(isNew() ? "mac.templates.editor.title_new" : "mac.templates.editor.title_edit");
+    return core::strings::appText(isNew() ? "mac.templates.editor.title_new" : "mac.templates.editor.title_edit");
 }
 
 QString TemplateDraftModel::problem() const { return store_ ? store_->problemText() : QString(); }

@@ -140,7 +140,7 @@ QVariantMap TemplateLibraryModel::previewing() const {
 }
 
 QString TemplateLibraryModel::deleteTitle() const {
-    return deleting_ ? AppStrings::templatesDeleteTitle(deleting_->name) : QString();
+    return deleting_ ? core::AppStrings::templatesDeleteTitle(deleting_->name) : QString();
 }
 
 std::optional<templates::NoteTemplate> TemplateLibraryModel::listed(const QString& id) const {

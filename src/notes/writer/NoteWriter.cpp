@@ -39,8 +39,8 @@ NoteWriteFailure::NoteWriteFailure(Kind kind, std::optional<QString> message)
       message_(std::move(message)) {}
 
 QString NoteWriteFailure::localizedDescription() const {
-    if (kind_ == Kind::stillWriting) return strings::text("mac.notes_writer.still_writing");
-    return message_ ? *message_ : strings::text("mac.notes_writer.failed");
+    if (kind_ == Kind::stillWriting) return core::strings::text("mac.notes_writer.still_writing");
+    return message_ ? *message_ : core::strings::text("mac.notes_writer.failed");
 }
 
 NoteWriterRefusal::NoteWriterRefusal(QString description)
@@ -55,7 +55,7 @@ QString describe(const std::exception& error) {
     return api::describeError(error);
 }
 
-QString idText(const std::optional<QUuid>& id) { return id ? ids::upper(*id) : QString(); }
+QString idText(const std::optional<QUuid>& id) { return id ? core::ids::upper(*id) : QString(); }
 
 // Cancels the preview task on every way out of a wait.
 struct StopOnExit {
@@ -72,14 +72,14 @@ QCoro::Task<void> deliverPreview(QPointer<NoteWriter> writer, std::optional<api:
 }  // namespace
 
 NoteWriter::NoteWriter(store::MeetingLibrary& library, api::VeltoClient& client, accounts::AssistSettings& assist,
-                       accounts::AccountStore& account, Preferences* preferences, Clock* clock, QObject* parent)
+                       accounts::AccountStore& account, core::Preferences* preferences, core::Clock* clock, QObject* parent)
     : QObject(parent),
       library_(library),
       client_(client),
       assist_(assist),
       account_(account),
-      preferences_(preferences ? *preferences : Preferences::shared()),
-      clock_(clock ? *clock : Clock::system()) {}
+      preferences_(preferences ? *preferences : core::Preferences::shared()),
+      clock_(clock ? *clock : core::Clock::system()) {}
 
 NoteWriter::~NoteWriter() = default;
 
@@ -104,17 +104,17 @@ std::optional<QString> NoteWriter::tagProblem(const QUuid& meetingId) const {
 }
 
 bool NoteWriter::isWriting(const QString& meetingId) const {
-    const auto id = ids::parse(meetingId);
+    const auto id = core::ids::parse(meetingId);
     return id && writing_ == id;
 }
 
 bool NoteWriter::hasPreview(const QString& meetingId) const {
-    const auto id = ids::parse(meetingId);
+    const auto id = core::ids::parse(meetingId);
     return id && previews_.contains(*id);
 }
 
 bool NoteWriter::hasDraft(const QString& meetingId) const {
-    const auto id = ids::parse(meetingId);
+    const auto id = core::ids::parse(meetingId);
     return id && drafts_.contains(*id);
 }
 
@@ -146,7 +146,7 @@ bool NoteWriter::automaticNotesOn() const {
 
 QString NoteWriter::refusalMessage() const {
     if (auto message = assist_.blockedMessage(Feature::notes)) return *message;
-    return strings::text("mac.meeting.policy.could_not_check_before_sending");
+    return core::strings::text("mac.meeting.policy.could_not_check_before_sending");
 }
 
 // ---- Observed fields ----
@@ -248,9 +248,9 @@ void NoteWriter::storeList(const QString& key, const std::vector<QString>& list)
 
 void NoteWriter::updatePendingList(const QUuid& meetingId, const QString& key, bool toFront) {
     auto list = pendingList(key);
-    const QString text = ids::upper(meetingId);
+    const QString text = core::ids::upper(meetingId);
     if (toFront) {
-        std::erase_if(list, [&](const QString& entry) { return ids::parse(entry) == meetingId; });
+        std::erase_if(list, [&](const QString& entry) { return core::ids::parse(entry) == meetingId; });
         list.insert(list.begin(), text);
     } else {
         if (std::find(list.begin(), list.end(), text) != list.end()) return;
@@ -261,7 +261,7 @@ void NoteWriter::updatePendingList(const QUuid& meetingId, const QString& key, b
 
 void NoteWriter::removePendingMeeting(const QUuid& meetingId, const QString& key) {
     auto list = pendingList(key);
-    std::erase_if(list, [&](const QString& entry) { return ids::parse(entry) == meetingId; });
+    std::erase_if(list, [&](const QString& entry) { return core::ids::parse(entry) == meetingId; });
     storeList(key, list);
 }
 
@@ -319,7 +319,7 @@ QCoro::Task<> NoteWriter::resumePendingWrites() {
         if (!accountUnchanged(*runKey) || finishing_) break;
         std::vector<QUuid> listed;
         for (const QString& entry : pendingList(*runKey))
-            if (auto id = ids::parse(entry)) listed.push_back(*id);
+            if (auto id = core::ids::parse(entry)) listed.push_back(*id);
         if (listed.empty()) break;
         auto next = std::find_if(listed.begin(), listed.end(), [&](const QUuid& id) { return !tried.contains(id); });
         if (next == listed.end()) break;
@@ -373,7 +373,7 @@ QCoro::Task<> NoteWriter::resumePendingWrites() {
 // ---- Writing one meeting ----
 
 void NoteWriter::writeMeeting(const QString& meetingId, const QString& templateId) {
-    const auto id = ids::parse(meetingId);
+    const auto id = core::ids::parse(meetingId);
     if (!id) return;
     const auto meeting = library_.storedMeeting(*id);
     if (!meeting) return;
@@ -430,9 +430,9 @@ QCoro::Task<NoteWriter::Outcome> NoteWriter::runWrite(StoredMeeting meeting, std
     if (!self) co_return quiet;
     if (!allowed) {
         if (assist_.couldNotCheckPolicy())
-            co_return fail(strings::text("mac.meeting.policy.could_not_check_before_sending"));
+            co_return fail(core::strings::text("mac.meeting.policy.could_not_check_before_sending"));
         if (auto message = assist_.blockedMessage(Feature::notes)) co_return fail(*message);
-        co_return fail(strings::text("mac.settings.summaries.workspace_keeps_local"));
+        co_return fail(core::strings::text("mac.settings.summaries.workspace_keeps_local"));
     }
     if (!accountUnchanged(key)) co_return quiet;
 
@@ -440,7 +440,7 @@ QCoro::Task<NoteWriter::Outcome> NoteWriter::runWrite(StoredMeeting meeting, std
     std::optional<api::WorkspaceMeeting> serviceMeeting;
     if (!library_.isCloudMeeting(id)) {
         const MeetingTranscript transcript = library_.transcript(id);
-        if (transcript.segments.empty()) co_return fail(strings::text("mac.notes.writer.nothing_transcribed"));
+        if (transcript.segments.empty()) co_return fail(core::strings::text("mac.notes.writer.nothing_transcribed"));
         std::vector<api::NoteSourceLine> lines;
         lines.reserve(transcript.segments.size());
         for (const auto& segment : transcript.segments) lines.push_back(sourceLine(segment, transcript.speakers));
@@ -483,7 +483,7 @@ QCoro::Task<NoteWriter::Outcome> NoteWriter::runWrite(StoredMeeting meeting, std
         if (!accountUnchanged(key)) co_return quiet;
         const auto stored = library_.storedMeeting(id);
         if (!stored || stored->uploadState != StoredMeeting::UploadState::uploaded || !stored->remoteId)
-            co_return fail(strings::text("mac.notes_writer.upload_pending"));
+            co_return fail(core::strings::text("mac.notes_writer.upload_pending"));
         const QString remoteId = *stored->remoteId;
         if (auto* queue = store::annotations::AnnotationQueue::of(library_)) {
             if (auto* notebooks = queue->notebooks()) {
@@ -532,7 +532,7 @@ void NoteWriter::storeTags(const MeetingNote& note, const QUuid& meetingId) {
         library_.replaceGeneratedTags(note.suggestedTags, meetingId);
     } catch (const std::exception& e) {
         qCWarning(lcNoteWriter) << "Could not store the topic tags of a note:" << e.what();
-        setTagProblem(meetingId, strings::text("mac.notes_writer.tags_failed"));
+        setTagProblem(meetingId, core::strings::text("mac.notes_writer.tags_failed"));
         return;
     }
     setTagProblem(meetingId, note.tagsError);
@@ -615,7 +615,7 @@ QCoro::Task<std::optional<NoteWriter::ServiceNote>> NoteWriter::waitForServiceNo
     const QDateTime deadline = clock_.now().addSecs(serviceWaitSeconds);
     std::optional<QDateTime> firstFailedPoll;
     std::optional<QDateTime> lastDraftStageTime;
-    Clock& clock = clock_;
+    core::Clock& clock = clock_;
     while (true) {
         if (!(clock.now() < deadline)) throw NoteWriteFailure::stillWriting();
         auto pause = clock.sleep(1000ms);
@@ -723,7 +723,7 @@ std::optional<QString> NoteWriter::defaultTemplateId(const QUuid& meetingId) con
 
 api::NoteSourceLine NoteWriter::sourceLine(const TranscriptSegment& segment, const std::vector<MeetingSpeaker>& speakers) {
     api::NoteSourceLine line;
-    line.clientId = ids::upper(segment.id);
+    line.clientId = core::ids::upper(segment.id);
     line.startMs = std::llround(segment.start * 1000.0);
     line.endMs = std::llround(segment.end * 1000.0);
     line.language = segment.language;

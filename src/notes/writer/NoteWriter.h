@@ -30,10 +30,10 @@
 #include <utility>
 #include <vector>
 
-namespace velto {
+namespace velto::core {
 class Clock;
 class Preferences;
-}  // namespace velto
+}  // namespace velto::core
 namespace velto::api {
 class RequestCancel;
 class VeltoClient;
@@ -114,7 +114,7 @@ public:
     // preferences: where the pending lists live (default: the shared store); clock: the default
     // is the system's.
     NoteWriter(store::MeetingLibrary& library, api::VeltoClient& client, accounts::AssistSettings& assist,
-               accounts::AccountStore& account, Preferences* preferences = nullptr, Clock* clock = nullptr,
+               accounts::AccountStore& account, core::Preferences* preferences = nullptr, core::Clock* clock = nullptr,
                QObject* parent = nullptr);
     ~NoteWriter() override;
 
@@ -230,8 +230,8 @@ private:
     api::VeltoClient& client_;
     accounts::AssistSettings& assist_;
     accounts::AccountStore& account_;
-    Preferences& preferences_;
-    Clock& clock_;
+    core::Preferences& preferences_;
+    core::Clock& clock_;
 
     State state_;
     std::optional<QUuid> writing_;

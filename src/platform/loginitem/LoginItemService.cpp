@@ -17,7 +17,7 @@ namespace velto::platform::loginitem {
 namespace {
 
 QString failure(const QString& path, const QString& reason) {
-    return strings::substitute(strings::text("mac.settings.login.error"), {QDir::toNativeSeparators(path), reason});
+    return core::strings::substitute(core::strings::text("mac.settings.login.error"), {QDir::toNativeSeparators(path), reason});
 }
 
 bool isTrue(const QString& value) { return value.trimmed() == QLatin1String("true"); }
@@ -55,7 +55,7 @@ QString XdgAutostartService::execArgument(const QString& argument) {
     for (QChar c : argument) {
         const ushort u = c.unicode();
         if ((u < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || u == 0x7f)
-            throw LoginItemError(failure(argument, strings::text("mac.settings.login.error.control_character")));
+            throw LoginItemError(failure(argument, core::strings::text("mac.settings.login.error.control_character")));
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
         if (c == u'%') quoted += u'%';
         quoted += c;
@@ -117,14 +117,14 @@ LoginItemStatus XdgAutostartService::status() const {
 void XdgAutostartService::registerItem() {
     const QString path = entryPath();
     if (options_.executable.isEmpty() || !QFileInfo(options_.executable).isAbsolute())
-        throw LoginItemError(failure(path, strings::text("mac.settings.login.error.no_program")));
+        throw LoginItemError(failure(path, core::strings::text("mac.settings.login.error.no_program")));
     if (read().found == Found::foreign) {
         qCWarning(lcLoginItem, "An autostart entry not written by Velto is in the way; left as it is");
-        throw LoginItemError(strings::substitute(strings::text("mac.settings.login.error.foreign"), {QDir::toNativeSeparators(path)}));
+        throw LoginItemError(core::strings::substitute(core::strings::text("mac.settings.login.error.foreign"), {QDir::toNativeSeparators(path)}));
     }
     const QString text = entryText();
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) throw LoginItemError(failure(path, strings::text("mac.settings.login.error.no_folder")));
+    if (!QDir().mkpath(folder)) throw LoginItemError(failure(path, core::strings::text("mac.settings.login.error.no_folder")));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) throw LoginItemError(failure(path, file.errorString()));
     const QByteArray bytes = text.toUtf8();

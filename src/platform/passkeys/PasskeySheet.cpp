@@ -21,7 +21,7 @@ LinuxAuthenticator& LinuxAuthenticator::shared() {
     return authenticator;
 }
 
-QString PasskeySheetError::localizedDescription() const { return strings::text("mac.passkeys.sheet.unavailable"); }
+QString PasskeySheetError::localizedDescription() const { return core::strings::text("mac.passkeys.sheet.unavailable"); }
 
 PasskeySheet::PasskeySheet(Authenticator& authenticator, QString serviceHost)
     : authenticator_(authenticator), serviceHost_(std::move(serviceHost)) {}

@@ -47,7 +47,7 @@ private:
 
 class FakeTrackPlayerFactory final : public TrackPlayerFactory {
 public:
-    explicit FakeTrackPlayerFactory(const Clock& clock) : clock_(clock) {}
+    explicit FakeTrackPlayerFactory(const core::Clock& clock) : clock_(clock) {}
     std::unique_ptr<TrackPlayer> create(const QString& path) override;
 
     // Seeks wait for completeSeeks() instead of completing on the next event-loop pass.
@@ -58,7 +58,7 @@ public:
     void forget(FakeTrackPlayer* player);
 
 private:
-    const Clock& clock_;
+    const core::Clock& clock_;
     bool holdSeeks_ = false;
     std::vector<FakeTrackPlayer*> players_;
     friend class FakeTrackPlayer;

@@ -160,7 +160,7 @@ QCoro::Task<> withOwnWindowsHidden(OwnWindows* windows, std::function<QCoro::Tas
     try {
         if (hid) {
             // Real time, whatever clock the caller runs on.
-            auto settle = Clock::system().sleep(150ms);
+            auto settle = core::Clock::system().sleep(150ms);
             co_await settle;
         }
         auto grabbing = grab();

@@ -17,8 +17,8 @@ ActiveSpeakerMonitor::ActiveSpeakerMonitor(std::shared_ptr<audio::MicGate> micGa
                                            std::function<void(CallApp)> onCallSeen, Services services)
     : accessibility_(services.accessibility ? *services.accessibility : platform::accessibility::AtspiAccessibility::shared()),
       sessionSwitch_(services.sessionSwitch),
-      clock_(services.clock ? *services.clock : Clock::system()),
-      preferences_(services.preferences ? *services.preferences : Preferences::shared()),
+      clock_(services.clock ? *services.clock : core::Clock::system()),
+      preferences_(services.preferences ? *services.preferences : core::Preferences::shared()),
       meet_(WebCallReader::Surface::meet(), accessibility_, clock_, preferences_),
       teams_(WebCallReader::Surface::teams(), accessibility_, clock_, preferences_),
       zoomWeb_(accessibility_, clock_, preferences_),

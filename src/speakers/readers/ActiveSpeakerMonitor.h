@@ -35,8 +35,8 @@ struct MonitorServices {
     platform::accessibility::Accessibility* accessibility = nullptr;  // the AT-SPI service when null
     // The session accessibility flag, held on while the monitor runs; none leaves it alone.
     platform::accessibility::AccessibilitySwitch* sessionSwitch = nullptr;
-    Clock* clock = nullptr;              // the system clock when null
-    Preferences* preferences = nullptr;  // the shared store when null
+    core::Clock* clock = nullptr;              // the system clock when null
+    core::Preferences* preferences = nullptr;  // the shared store when null
 };
 
 class ActiveSpeakerMonitor {
@@ -61,7 +61,7 @@ public:
     // The names seen so far (the live vocabulary of cloud transcription).
     [[nodiscard]] std::vector<std::string> roster() const;
 
-    [[nodiscard]] SerialQueue& queue() { return queue_; }
+    [[nodiscard]] core::SerialQueue& queue() { return queue_; }
     // Runs one tick now on the queue and waits for it (tests).
     void tickNow();
 
@@ -74,8 +74,8 @@ private:
 
     platform::accessibility::Accessibility& accessibility_;
     platform::accessibility::AccessibilitySwitch* sessionSwitch_;
-    Clock& clock_;
-    Preferences& preferences_;
+    core::Clock& clock_;
+    core::Preferences& preferences_;
 
     mutable std::mutex lock_;
     SpeakerTimeline recorded_;
@@ -107,7 +107,7 @@ private:
     std::atomic<bool> tickQueued_{false};
     std::atomic<bool> stopped_{false};
 
-    SerialQueue queue_{QStringLiteral("velto.active-speaker")};  // last: destroyed first, running what is left
+    core::SerialQueue queue_{QStringLiteral("velto.active-speaker")};  // last: destroyed first, running what is left
 };
 
 }  // namespace velto::speakers::readers

@@ -23,8 +23,8 @@ class ZoomWebReader {
 public:
     static constexpr const char* kMarkerKey = "speakers.zoom_web.marker";
 
-    ZoomWebReader(platform::accessibility::Accessibility& accessibility, Clock& clock = Clock::system(),
-                  Preferences& preferences = Preferences::shared());
+    ZoomWebReader(platform::accessibility::Accessibility& accessibility, core::Clock& clock = core::Clock::system(),
+                  core::Preferences& preferences = core::Preferences::shared());
 
     // One reading; none when no Zoom meeting page is open.
     std::optional<CallSample> readWebSpeakers();
@@ -52,8 +52,8 @@ private:
     ReaderTime now() const { return clock_.monotonic(); }
 
     platform::accessibility::Accessibility& accessibility_;
-    Clock& clock_;
-    Preferences& preferences_;
+    core::Clock& clock_;
+    core::Preferences& preferences_;
     std::optional<platform::accessibility::Element> page_;
     std::unique_ptr<platform::accessibility::LiveTree> pageTree_;  // the page's subtree, kept between looks
     ReaderTime nextSearch_ = kDistantPast;
@@ -80,7 +80,7 @@ public:
     // The Zoom desktop client's executable name.
     static constexpr const char* kAppPrefix = "zoom";
 
-    explicit ZoomAppReader(platform::accessibility::Accessibility& accessibility, Clock& clock = Clock::system());
+    explicit ZoomAppReader(platform::accessibility::Accessibility& accessibility, core::Clock& clock = core::Clock::system());
 
     // One reading; none when no meeting window is open.
     std::optional<CallSample> readActiveSpeaker();
@@ -96,7 +96,7 @@ private:
     ReaderTime now() const { return clock_.monotonic(); }
 
     platform::accessibility::Accessibility& accessibility_;
-    Clock& clock_;
+    core::Clock& clock_;
     std::optional<platform::accessibility::Element> window_;
     std::unique_ptr<platform::accessibility::LiveTree> windowTree_;  // the window's subtree, kept between readings
     ReaderTime nextSearch_ = kDistantPast;

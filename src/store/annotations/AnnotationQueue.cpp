@@ -135,13 +135,13 @@ int AnnotationQueue::retryDelaySeconds(int64_t attempt) {
 }
 
 void AnnotationQueue::insertScreenshot(Database& db, const MeetingScreenshot& screenshot, const QUuid& meetingId) {
-    db.execute(kInsert, ids::upper(screenshot.id), ids::upper(meetingId), screenshot.at,
+    db.execute(kInsert, core::ids::upper(screenshot.id), core::ids::upper(meetingId), screenshot.at,
                screenshot.fileURL.toLocalFile(), screenshot.takenAt);
 }
 
 std::vector<MeetingScreenshot> AnnotationQueue::screenshots(const QUuid& meetingId) const {
     if (!library_) return {};
-    const QString id = ids::upper(meetingId);
+    const QString id = core::ids::upper(meetingId);
     try {
         return library_->database().queue().read([&](Database& db) {
             std::vector<MeetingScreenshot> out;
@@ -149,7 +149,7 @@ std::vector<MeetingScreenshot> AnnotationQueue::screenshots(const QUuid& meeting
             statement.bind(id);
             while (statement.step()) {
                 const Row row = statement.row();
-                const auto uuid = ids::parse(row.get<QString>(0));
+                const auto uuid = core::ids::parse(row.get<QString>(0));
                 const auto path = row.get<std::optional<QString>>(2);
                 if (!uuid || !path) continue;
                 out.push_back({*uuid, row.get<double>(1), QUrl::fromLocalFile(*path), row.get<QDateTime>(5),
@@ -167,11 +167,11 @@ std::vector<MeetingScreenshot> AnnotationQueue::screenshots(const QUuid& meeting
 std::vector<PersonalNote> AnnotationQueue::personalNotes(Database& db, const QUuid& meetingId) {
     std::vector<PersonalNote> out;
     Statement& statement = db.cached(kNotes);
-    statement.bind(ids::upper(meetingId));
+    statement.bind(core::ids::upper(meetingId));
     try {
         while (statement.step()) {
             const Row row = statement.row();
-            const auto uuid = ids::parse(row.get<QString>(0));
+            const auto uuid = core::ids::parse(row.get<QString>(0));
             const auto text = row.get<std::optional<QString>>(2);
             if (!uuid || !text) continue;
             out.push_back({*uuid, row.get<double>(1), *text, row.get<QDateTime>(5), row.get<std::optional<QDateTime>>(3),
@@ -247,7 +247,7 @@ QCoro::Task<> AnnotationQueue::uploadPendingAnnotations(std::optional<QUuid> mee
     arguments.insert(arguments.end(), scope.arguments.begin(), scope.arguments.end());
     if (meetingId) {
         sql += " AND a.meeting_id = ?";
-        arguments.emplace_back(ids::upper(*meetingId));
+        arguments.emplace_back(core::ids::upper(*meetingId));
     }
     if (!ignoreRetryTimes) {
         sql += " AND (a.next_upload_at IS NULL OR a.next_upload_at <= ?)";

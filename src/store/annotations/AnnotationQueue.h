@@ -86,7 +86,7 @@ public:
                     QObject* parent = nullptr);
     ~AnnotationQueue() override;
 
-    void setClock(const Clock* clock) { clock_ = clock ? clock : &Clock::system(); }
+    void setClock(const core::Clock* clock) { clock_ = clock ? clock : &core::Clock::system(); }
 
     // Inside the caller's write: a new screenshot, pending at once. Throws the write's error.
     static void insertScreenshot(Database& db, const MeetingScreenshot& screenshot, const QUuid& meetingId);
@@ -129,7 +129,7 @@ private:
     QPointer<MeetingLibrary> library_;
     std::shared_ptr<api::VeltoClient> client_;
     QPointer<notebook::MeetingNotebooks> notebooks_;
-    const Clock* clock_ = &Clock::system();
+    const core::Clock* clock_ = &core::Clock::system();
     bool draining_ = false;
 };
 

@@ -50,7 +50,7 @@ QString textValue(const json& value, const char* key) {
 
 QDateTime dateValue(const json& value, const char* key) {
     if (!value.is_string()) bad(key, "expected a date");
-    if (auto date = dates::parseInternetDateTime(std::string_view(value.get_ref<const std::string&>()))) return *date;
+    if (auto date = core::dates::parseInternetDateTime(std::string_view(value.get_ref<const std::string&>()))) return *date;
     bad(key, "not a date");
 }
 
@@ -82,7 +82,7 @@ void putText(ordered_json& out, const char* key, const std::optional<QString>& v
 }
 
 void putDate(ordered_json& out, const char* key, const std::optional<QDateTime>& value) {
-    if (value) out[key] = dates::formatInternetDateTime(*value);
+    if (value) out[key] = core::dates::formatInternetDateTime(*value);
 }
 
 ordered_json textArray(const std::vector<QString>& texts) {
@@ -119,7 +119,7 @@ ordered_json NoteTemplateSummary::toJson() const {
 
 std::optional<QString> MeetingNote::Item::ownerLabel() const {
     if (!ownerName || ownerName->isEmpty()) return std::nullopt;
-    if (*ownerName == QLatin1String("Me")) return strings::text("core.notes.owner.you");
+    if (*ownerName == QLatin1String("Me")) return core::strings::text("core.notes.owner.you");
     return ownerName;
 }
 
@@ -193,7 +193,7 @@ ordered_json MeetingNote::toJson() const {
     out["overview"] = str(overview);
     putText(out, "followUpMessage", followUpMessage);
     out["modelId"] = str(modelId);
-    out["generatedAt"] = dates::formatInternetDateTime(generatedAt);
+    out["generatedAt"] = core::dates::formatInternetDateTime(generatedAt);
     putDate(out, "reviewedAt", reviewedAt);
     putDate(out, "editedAt", editedAt);
     out["items"] = ordered_json::array();

@@ -10,7 +10,7 @@ QString rawText(MeetingKind kind) {
 
 QString StoredMeeting::displayTitle(const QString& fallback) const {
     if (title) return *title;
-    if (kind == MeetingKind::voiceNote) return strings::text("mac.recording.voice_note_title");
+    if (kind == MeetingKind::voiceNote) return core::strings::text("mac.recording.voice_note_title");
     return fallback;
 }
 

@@ -40,9 +40,9 @@ std::optional<long long> number(QStringView label) {
 }
 
 QString localizedName(const QString& label) {
-    if (label == meDefault) return strings::text("core.transcript.speaker.me");
-    if (label == othersDefault) return strings::text("core.transcript.speaker.others");
-    if (auto n = number(label)) return CoreStrings::transcriptSpeakerNumber(*n);
+    if (label == meDefault) return core::strings::text("core.transcript.speaker.me");
+    if (label == othersDefault) return core::strings::text("core.transcript.speaker.others");
+    if (auto n = number(label)) return core::CoreStrings::transcriptSpeakerNumber(*n);
     return label;
 }
 
@@ -115,8 +115,8 @@ double numberValue(const json& value, const char* key) {
 QDateTime dateFromJson(const json& value, const char* key, JsonDateForm form) {
     if (!value.is_string()) fail(std::string("\"") + key + "\" is not a date");
     const std::string text = value.get<std::string>();
-    auto date = form == JsonDateForm::internetWholeSeconds ? dates::parseInternetDateTimeWhole(text)
-                                                           : dates::parseInternetDateTime(text);
+    auto date = form == JsonDateForm::internetWholeSeconds ? core::dates::parseInternetDateTimeWhole(text)
+                                                           : core::dates::parseInternetDateTime(text);
     if (!date) fail(std::string("\"") + key + "\" is not a date");
     return *date;
 }
@@ -139,7 +139,7 @@ SpeakerID speakerIdFromJson(const json& value) {
 
 json toJson(const TranscriptSegment& s) {
     json out = json::object();
-    out["id"] = ids::upper(s.id).toStdString();
+    out["id"] = core::ids::upper(s.id).toStdString();
     out["start"] = s.start;
     out["end"] = s.end;
     out["text"] = s.text.toStdString();
@@ -148,15 +148,15 @@ json toJson(const TranscriptSegment& s) {
     if (s.language) out["language"] = s.language->toStdString();
     if (s.confidence) out["confidence"] = *s.confidence;
     if (s.originalText) out["originalText"] = s.originalText->toStdString();
-    if (s.editedAt) out["editedAt"] = dates::formatInternetDateTime(*s.editedAt);
-    if (s.speakerCorrectedAt) out["speakerCorrectedAt"] = dates::formatInternetDateTime(*s.speakerCorrectedAt);
+    if (s.editedAt) out["editedAt"] = core::dates::formatInternetDateTime(*s.editedAt);
+    if (s.speakerCorrectedAt) out["speakerCorrectedAt"] = core::dates::formatInternetDateTime(*s.speakerCorrectedAt);
     return out;
 }
 
 TranscriptSegment segmentFromJson(const json& value, JsonDateForm form) {
     if (!value.is_object()) fail("segment is not an object");
     TranscriptSegment s;
-    auto id = ids::parse(stringValue(required(value, "id"), "id"));
+    auto id = core::ids::parse(stringValue(required(value, "id"), "id"));
     if (!id) fail("\"id\" is not a UUID");
     s.id = *id;
     s.start = numberValue(required(value, "start"), "start");

@@ -83,12 +83,12 @@ MeetingNotebooks::MeetingNotebooks(MeetingLibrary& library, std::shared_ptr<api:
 MeetingNotebooks::~MeetingNotebooks() = default;
 
 std::optional<QString> MeetingNotebooks::notebookText(Database& db, const QUuid& meetingId) {
-    return db.fetchOne<QString>("SELECT text FROM meeting_notes WHERE meeting_id = ?", ids::upper(meetingId));
+    return db.fetchOne<QString>("SELECT text FROM meeting_notes WHERE meeting_id = ?", core::ids::upper(meetingId));
 }
 
 void MeetingNotebooks::upsertNotebook(Database& db, const QString& text, const QUuid& meetingId, bool finalized,
                                       const QDateTime& now, const std::optional<QString>& ownerId) {
-    const QString id = ids::upper(meetingId);
+    const QString id = core::ids::upper(meetingId);
     if (!ownerId) throw LibraryError(LibraryError::Kind::signedOut);
     if (text.isEmpty()) {
         const auto exists = db.fetchOne<std::optional<bool>>(
@@ -131,7 +131,7 @@ std::vector<QUuid> MeetingNotebooks::pendingNotebookMeetingIds(Database& db, con
     const std::string sql = std::string(kPending) + scopeCondition.toStdString();
     for (const auto& text : db.fetchAllArguments<std::optional<QString>>(sql, arguments))
         if (text)
-            if (auto id = ids::parse(*text)) out.push_back(*id);
+            if (auto id = core::ids::parse(*text)) out.push_back(*id);
     return out;
 }
 
@@ -198,7 +198,7 @@ QCoro::Task<> MeetingNotebooks::pushPendingNotebooks(std::optional<QUuid> filter
 QCoro::Task<> MeetingNotebooks::pushNotebook(QUuid meetingId, QString ownerId, std::optional<QString> organizationId) {
     QPointer<MeetingNotebooks> self(this);
     if (!library_) co_return;
-    const QString id = ids::upper(meetingId);
+    const QString id = core::ids::upper(meetingId);
 
     std::optional<PushRow> row;
     std::optional<QString> failure;
@@ -254,7 +254,7 @@ QCoro::Task<> MeetingNotebooks::pushNotebook(QUuid meetingId, QString ownerId, s
 
 QCoro::Task<> MeetingNotebooks::recordNotebookSyncFailure(QUuid meetingId, QString description) {
     if (!library_) co_return;
-    const QString id = ids::upper(meetingId);
+    const QString id = core::ids::upper(meetingId);
     try {
         auto write = library_->database().queue().writeAsync([description, id](Database& db) {
             db.execute("UPDATE meeting_notes SET sync_error = ? WHERE meeting_id = ?", description, id);
@@ -267,7 +267,7 @@ QCoro::Task<> MeetingNotebooks::recordNotebookSyncFailure(QUuid meetingId, QStri
 
 QCoro::Task<MeetingNotebooks::SyncState> MeetingNotebooks::notebookSyncError(QUuid meetingId) {
     if (!library_) co_return SyncState{};
-    const QString id = ids::upper(meetingId);
+    const QString id = core::ids::upper(meetingId);
     auto read = library_->database().queue().readAsync([id](Database& db) {
         Statement& statement = db.cached(kSyncState);
         statement.bind(id);

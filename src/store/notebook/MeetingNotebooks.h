@@ -57,7 +57,7 @@ public:
     MeetingNotebooks(MeetingLibrary& library, std::shared_ptr<api::VeltoClient> client, QObject* parent = nullptr);
     ~MeetingNotebooks() override;
 
-    void setClock(const Clock* clock) { clock_ = clock ? clock : &Clock::system(); }
+    void setClock(const core::Clock* clock) { clock_ = clock ? clock : &core::Clock::system(); }
 
     // Inside the caller's read: the notebook text, none without a row.
     static std::optional<QString> notebookText(Database& db, const QUuid& meetingId);
@@ -108,7 +108,7 @@ private:
 
     QPointer<MeetingLibrary> library_;
     std::shared_ptr<api::VeltoClient> client_;
-    const Clock* clock_ = &Clock::system();
+    const core::Clock* clock_ = &core::Clock::system();
     std::map<QUuid, int> syncRevisions_;
     std::map<QUuid, std::shared_ptr<NotebookPush>> syncing_;
 };

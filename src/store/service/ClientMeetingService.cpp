@@ -35,7 +35,7 @@ QCoro::Task<T> translated(QCoro::Task<T> call) {
     } catch (const ServiceError&) {
         throw;
     } catch (const std::exception&) {
-        throw ServiceError(ServiceError::Kind::network, strings::text("core.api.error.unexpected_response"));
+        throw ServiceError(ServiceError::Kind::network, core::strings::text("core.api.error.unexpected_response"));
     }
 }
 

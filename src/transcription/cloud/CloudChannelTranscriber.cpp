@@ -63,7 +63,7 @@ struct Latch {
             woken.swap(waiters);
         }
         for (auto [handle, context] : woken) {
-            if (context) detail::resumeOn(context, handle);
+            if (context) core::detail::resumeOn(context, handle);
             else handle.resume();
         }
     }
@@ -76,7 +76,7 @@ struct Latch {
         bool await_suspend(std::coroutine_handle<> handle) {
             std::lock_guard guard(latch->mutex);
             if (latch->done) return false;
-            latch->waiters.emplace_back(handle, detail::resumeContext());
+            latch->waiters.emplace_back(handle, core::detail::resumeContext());
             return true;
         }
         void await_resume() {}
@@ -91,8 +91,8 @@ CloudChannelTranscriber::StreamError::StreamError(Kind kind, QString text)
 QString CloudChannelTranscriber::StreamError::localizedDescription() const {
     switch (kind_) {
     case Kind::vendor: return text_;
-    case Kind::socket: return strings::format("transcription.cloud.error.socket", {text_});
-    case Kind::closed: return strings::text("transcription.cloud.error.closed");
+    case Kind::socket: return core::strings::format("transcription.cloud.error.socket", {text_});
+    case Kind::closed: return core::strings::text("transcription.cloud.error.closed");
     }
     return text_;
 }
@@ -155,7 +155,7 @@ struct CloudChannelTranscriber::State {
     MakeFallback makeFallback;
     OnFallback onFallback;
     Tuning tuning;
-    Clock* clock;
+    core::Clock* clock;
 
     QThread* thread = nullptr;
     QObject* worker = nullptr;  // lives on `thread`; parent of the sockets and timers
@@ -186,7 +186,7 @@ struct CloudChannelTranscriber::State {
           OnFallback onFallback, Tuning tuning)
         : owner(owner), channel(channel), sessions(std::move(sessions)), options(std::move(options)),
           liveTerms(std::move(liveTerms)), makeFallback(std::move(makeFallback)), onFallback(std::move(onFallback)),
-          tuning(tuning), clock(tuning.clock ? tuning.clock : &Clock::system()),
+          tuning(tuning), clock(tuning.clock ? tuning.clock : &core::Clock::system()),
           gate(silenceSpan, CloudChannelTranscriber::maxStreamDuration) {}
 
     [[nodiscard]] QString name() const { return channelName(channel); }
@@ -727,9 +727,9 @@ struct QueueAwaiter {
     std::function<void(std::function<void()> resume)> job;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle) {
-        QObject* context = detail::resumeContext();
+        QObject* context = core::detail::resumeContext();
         auto resume = [handle, context] {
-            if (context) detail::resumeOn(context, handle);
+            if (context) core::detail::resumeOn(context, handle);
             else handle.resume();
         };
         QMetaObject::invokeMethod(worker, [job = job, resume] { job(resume); }, Qt::QueuedConnection);
@@ -758,7 +758,7 @@ CloudChannelTranscriber::CloudChannelTranscriber(AudioChannel channel,
       state_(std::make_unique<State>(this, channel, std::move(sessions), std::move(options), std::move(liveTerms),
                                      std::move(makeFallback), silenceSpan, std::move(onFallback), tuning)),
       converter_(std::make_unique<Converter>()), deviceChannel_(channel) {
-    state_->home = detail::resumeContext();
+    state_->home = core::detail::resumeContext();
     state_->thread = new QThread;
     state_->thread->setObjectName(QStringLiteral("velto.cloud-transcriber"));
     state_->worker = new QObject;

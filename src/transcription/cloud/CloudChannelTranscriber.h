@@ -34,7 +34,7 @@ Q_DECLARE_LOGGING_CATEGORY(cloudTranscriptionLog)
 
 // Timings of a cloud transcriber; tests shorten them.
 struct CloudTranscriberTuning {
-    Clock* clock = nullptr;  // idle times of streams; the system clock when absent
+    core::Clock* clock = nullptr;  // idle times of streams; the system clock when absent
     std::chrono::milliseconds keepAliveInterval{5000};
     std::chrono::milliseconds closingGrace{10000};
 };

@@ -14,8 +14,8 @@ CloudStreamDialect::DialectError::DialectError(Kind kind, QString detail)
       kind_(kind), detail_(std::move(detail)) {}
 
 QString CloudStreamDialect::DialectError::localizedDescription() const {
-    if (kind_ == Kind::unknownProvider) return strings::format("transcription.cloud.error.unknown_provider", {detail_});
-    return strings::format("transcription.cloud.error.insecure_url", {detail_});
+    if (kind_ == Kind::unknownProvider) return core::strings::format("transcription.cloud.error.unknown_provider", {detail_});
+    return core::strings::format("transcription.cloud.error.insecure_url", {detail_});
 }
 
 bool CloudStreamDialect::isSecureEnough(const QUrl& url) {

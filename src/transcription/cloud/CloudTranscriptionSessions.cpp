@@ -21,16 +21,16 @@ QStringList sortedList(const QSet<QString>& set) {
 CloudTranscriptionSessions::CloudTranscriptionSessions(std::shared_ptr<TranscriptionGrants> client,
                                                        TranscriptionSession current, QSet<QString> excluded,
                                                        std::optional<QString> meetingId, bool inPerson,
-                                                       TranscriptionPurpose purpose, Clock* clock)
+                                                       TranscriptionPurpose purpose, core::Clock* clock)
     : client_(std::move(client)), current_(std::move(current)), pinnedSlug_(current_.endpointSlug),
       excluded_(std::move(excluded)), meetingId_(std::move(meetingId)), inPerson_(inPerson), purpose_(purpose),
-      clock_(clock ? clock : &Clock::system()), context_(detail::resumeContext()) {}
+      clock_(clock ? clock : &core::Clock::system()), context_(core::detail::resumeContext()) {}
 
 CloudTranscriptionSessions::~CloudTranscriptionSessions() = default;
 
 QCoro::Task<std::shared_ptr<CloudTranscriptionSessions>> CloudTranscriptionSessions::create(
     std::shared_ptr<TranscriptionGrants> client, std::optional<QString> meetingId, TranscriptionPurpose purpose,
-    Clock* clock) {
+    core::Clock* clock) {
     QStringList exclusions;
     for (int attempt = 0;; ++attempt) {
         TranscriptionSession grant = co_await client->createTranscriptionSession(meetingId, exclusions, false, purpose);
@@ -81,9 +81,9 @@ QCoro::Task<void> CloudTranscriptionSessions::runRenewal(std::shared_ptr<Renewal
     }
     renewal->done = true;
     auto waiters = std::move(renewal->waiters);
-    QObject* context = detail::resumeContext();
+    QObject* context = core::detail::resumeContext();
     for (auto handle : waiters) {
-        if (context) detail::resumeOn(context, handle);
+        if (context) core::detail::resumeOn(context, handle);
         else handle.resume();
     }
 }

@@ -36,7 +36,7 @@ public:
     static QCoro::Task<std::shared_ptr<CloudTranscriptionSessions>> create(std::shared_ptr<TranscriptionGrants> client,
                                                                            std::optional<QString> meetingId,
                                                                            TranscriptionPurpose purpose,
-                                                                           Clock* clock = nullptr);
+                                                                           core::Clock* clock = nullptr);
     virtual ~CloudTranscriptionSessions();
 
     // An actor for an in-person room on the same endpoint; throws server 400 when the service
@@ -58,12 +58,12 @@ public:
     [[nodiscard]] const std::optional<QString>& meetingId() const { return meetingId_; }
     [[nodiscard]] QStringList excluded() const;  // sorted
     [[nodiscard]] int replacements() const { return replacements_; }
-    [[nodiscard]] Clock& clock() const { return *clock_; }
+    [[nodiscard]] core::Clock& clock() const { return *clock_; }
 
 protected:
     CloudTranscriptionSessions(std::shared_ptr<TranscriptionGrants> client, TranscriptionSession current,
                                QSet<QString> excluded, std::optional<QString> meetingId, bool inPerson,
-                               TranscriptionPurpose purpose, Clock* clock);
+                               TranscriptionPurpose purpose, core::Clock* clock);
 
 private:
     struct Renewal {
@@ -91,7 +91,7 @@ private:
     TranscriptionPurpose purpose_ = TranscriptionPurpose::meeting;
     std::shared_ptr<Renewal> renewing_;
     int replacements_ = 0;
-    Clock* clock_;
+    core::Clock* clock_;
     QObject* context_;
 };
 

@@ -20,7 +20,7 @@ std::optional<TranscriptionSession::Provider> TranscriptionSession::provider() c
 
 QString TranscriptionSession::description() const {
     return QStringLiteral("TranscriptionSession(") + endpointSlug + QStringLiteral(", ") + providerName +
-           QStringLiteral(", expires ") + QString::fromStdString(dates::formatInternetDateTime(expiresAt)) +
+           QStringLiteral(", expires ") + QString::fromStdString(core::dates::formatInternetDateTime(expiresAt)) +
            QStringLiteral(")");
 }
 

@@ -56,7 +56,7 @@ std::optional<MeetingLanguage> meetingLanguageOfLocale(const QString& identifier
 
 }  // namespace
 
-WhisperModelPin whisperPinOf(const Preferences& preferences) {
+WhisperModelPin whisperPinOf(const core::Preferences& preferences) {
     WhisperModelPin pin;
     if (const auto digest = preferences.value(WhisperModelPin::sha256Key); digest && digest->is_string()) {
         const QByteArray hex = QByteArray::fromStdString(digest->get<std::string>()).trimmed().toLower();
@@ -71,21 +71,21 @@ WhisperModelPin whisperPinOf(const Preferences& preferences) {
 
 ModelError::ModelError(Kind kind) : std::runtime_error(errorKey(kind)), kind_(kind) {}
 
-QString ModelError::localizedDescription() const { return strings::text(errorKey(kind_)); }
+QString ModelError::localizedDescription() const { return core::strings::text(errorKey(kind_)); }
 
 // --- start-up ---------------------------------------------------------------------------------------
 
 ModelLibrary::ModelLibrary(Environment environment, QObject* parent)
     : QObject(parent), env_(std::move(environment)),
-      prefs_(env_.preferences ? *env_.preferences : Preferences::shared()),
-      loadQueue_(std::make_shared<SerialQueue>(QStringLiteral("velto.model-load"))) {
+      prefs_(env_.preferences ? *env_.preferences : core::Preferences::shared()),
+      loadQueue_(std::make_shared<core::SerialQueue>(QStringLiteral("velto.model-load"))) {
     processors_ = std::max(1, env_.processors.value_or(allowedProcessors()));
     if (!env_.whisperManifest) {
         const auto recommended = recommendedWhisperVariant(processors_);
         whisperKeepsUp_ = recommended.has_value();
         env_.whisperManifest = WhisperModelManifest::of(recommended.value_or(WhisperVariant::tiny), whisperPinOf(prefs_));
     }
-    root_ = env_.root.isEmpty() ? QDir(paths::appSupportDirectory()).filePath(QStringLiteral("Models")) : env_.root;
+    root_ = env_.root.isEmpty() ? QDir(core::paths::appSupportDirectory()).filePath(QStringLiteral("Models")) : env_.root;
     if (!env_.speech) env_.speech = platform::speech::SpeechRecognition::system();
     if (!env_.preferredLanguages) env_.preferredLanguages = [] { return QLocale::system().uiLanguages(); };
     if (!env_.network) {
@@ -626,7 +626,7 @@ QString thisMacChip() {
             }
         }
     }
-    return strings::text("mac.models.this_mac.chip_fallback");
+    return core::strings::text("mac.models.this_mac.chip_fallback");
 }
 
 QString thisMacOSVersion() { return QSysInfo::prettyProductName(); }
@@ -635,7 +635,7 @@ QString thisMacMemory() {
     const long long pages = sysconf(_SC_PHYS_PAGES);
     const long long pageSize = sysconf(_SC_PAGE_SIZE);
     const long long bytes = pages > 0 && pageSize > 0 ? pages * pageSize : 0;
-    return strings::format("mac.models.this_mac.memory", bytes >> 30);
+    return core::strings::format("mac.models.this_mac.memory", bytes >> 30);
 }
 
 }  // namespace velto::transcription::ondevice

@@ -32,7 +32,7 @@
 
 class QNetworkAccessManager;
 
-namespace velto {
+namespace velto::core {
 class SerialQueue;
 }
 
@@ -55,7 +55,7 @@ private:
 
 // The model file's pin as the preferences set it (WhisperModelPin's keys); a digest that is not a
 // whole SHA-256 and a size that is not positive are ignored.
-WhisperModelPin whisperPinOf(const Preferences& preferences);
+WhisperModelPin whisperPinOf(const core::Preferences& preferences);
 
 class ModelLibrary : public QObject {
     Q_OBJECT
@@ -98,7 +98,7 @@ public:
         QUrl hubEndpoint = QUrl(QStringLiteral("https://huggingface.co"));
         EngineFactory createEngine;
         std::shared_ptr<platform::speech::SpeechRecognition> speech;  // default: the system's
-        Preferences* preferences = nullptr;                           // default: Preferences::shared()
+        core::Preferences* preferences = nullptr;                           // default: Preferences::shared()
         QNetworkAccessManager* network = nullptr;                     // default: one of its own
         // The user's preferred languages, most preferred first (default: the system's).
         std::function<QStringList()> preferredLanguages;
@@ -203,7 +203,7 @@ private:
     QCoro::Task<void> refreshLanguagesOnly();
 
     Environment env_;
-    Preferences& prefs_;
+    core::Preferences& prefs_;
     QString root_;
     std::map<TranscriptionModel::Value, DownloadState> states_;
     std::map<MeetingLanguage::Value, LanguageState> appleLanguages_;
@@ -229,7 +229,7 @@ private:
     QTimer progress_;
     std::set<MeetingLanguage::Value> appleInstalls_;
     std::unique_ptr<QNetworkAccessManager> ownNetwork_;
-    std::shared_ptr<SerialQueue> loadQueue_;
+    std::shared_ptr<core::SerialQueue> loadQueue_;
 };
 
 // The short description of this machine on the readiness screen.

@@ -62,7 +62,7 @@ QCoro::Task<std::shared_ptr<PocketSphinxChannelTranscriber>> PocketSphinxChannel
     const double rate = recognition->sampleRate();
     if (!(rate > 0)) throw SystemSpeechSetupError(SystemSpeechSetupError::Kind::noAudioFormat, {});
     // Loading the model takes a moment: off the caller's thread.
-    auto loader = std::make_shared<SerialQueue>(QStringLiteral("velto.pocketsphinx"));
+    auto loader = std::make_shared<core::SerialQueue>(QStringLiteral("velto.pocketsphinx"));
     const QString chosen = *equivalent;
     auto building = loader->run([recognition, chosen] {
         return std::shared_ptr<platform::speech::SpeechRecognizer>(makeTranscriberModule(*recognition, chosen));

@@ -75,7 +75,7 @@ private:
     std::vector<TranscriptUpdates> streams_;
     std::optional<std::exception_ptr> ended_;  // the results' end: none, or an error
 
-    SerialQueue queue_{QStringLiteral("velto.pocketsphinx")};
+    core::SerialQueue queue_{QStringLiteral("velto.pocketsphinx")};
 };
 
 }  // namespace velto::transcription::ondevice

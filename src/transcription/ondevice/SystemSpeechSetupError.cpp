@@ -12,11 +12,11 @@ const QString machine = QStringLiteral("computer");
 QString describe(SystemSpeechSetupError::Kind kind, const QString& argument) {
     switch (kind) {
     case SystemSpeechSetupError::Kind::unsupportedLanguage:
-        return CoreStrings::transcriberErrorUnsupportedLanguage(argument, machine);
+        return core::CoreStrings::transcriberErrorUnsupportedLanguage(argument, machine);
     case SystemSpeechSetupError::Kind::languageNotDownloaded:
-        return CoreStrings::transcriberErrorNotDownloaded(argument);
+        return core::CoreStrings::transcriberErrorNotDownloaded(argument);
     case SystemSpeechSetupError::Kind::noAudioFormat:
-        return CoreStrings::transcriberErrorUnavailable(machine);
+        return core::CoreStrings::transcriberErrorUnavailable(machine);
     }
     return {};
 }

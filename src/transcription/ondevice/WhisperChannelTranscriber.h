@@ -169,7 +169,7 @@ private:
     WhisperOutcomeCounts outcomeCounts_;
 
     // Last: destroyed first, running what is still queued while the fields above exist.
-    SerialQueue queue_{QStringLiteral("velto.whisper-chunker")};
+    core::SerialQueue queue_{QStringLiteral("velto.whisper-chunker")};
 };
 
 }  // namespace velto::transcription::ondevice

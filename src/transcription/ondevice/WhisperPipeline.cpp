@@ -8,7 +8,7 @@ namespace velto::transcription::ondevice {
 
 WhisperPipeline::WhisperPipeline()
     : farEnd(audio::SpeechTimeline::standardMergeGap, audio::SpeechTimeline::standardKeep),
-      worker_(std::make_shared<SerialQueue>(QStringLiteral("velto.whisper-pipeline"))) {}
+      worker_(std::make_shared<core::SerialQueue>(QStringLiteral("velto.whisper-pipeline"))) {}
 
 WhisperPipeline::~WhisperPipeline() {
     // A job that held the last reference ends the pipeline on its own worker thread, which cannot

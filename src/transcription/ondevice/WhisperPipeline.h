@@ -64,7 +64,7 @@ private:
     double waitingSeconds_ = 0;
     std::shared_future<void> tail_;
     std::shared_ptr<std::atomic<bool>> preview_;  // the last preview handed in, until another job comes
-    std::shared_ptr<SerialQueue> worker_;
+    std::shared_ptr<core::SerialQueue> worker_;
 };
 
 }  // namespace velto::transcription::ondevice

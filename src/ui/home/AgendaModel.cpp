@@ -33,8 +33,8 @@ std::vector<QDateTime> agendaSchedule(const std::vector<CalendarEvent>& events, 
 QString dayTitle(const QDateTime& date, const QDateTime& now, const Calendar& calendar) {
     const QDate day = date.toTimeZone(calendar.zone).date();
     const QDate today = now.toTimeZone(calendar.zone).date();
-    if (day == today) return strings::text("mac.home.timeline.today");
-    if (day == today.addDays(1)) return strings::text("mac.home.agenda.tomorrow");
+    if (day == today) return core::strings::text("mac.home.timeline.today");
+    if (day == today.addDays(1)) return core::strings::text("mac.home.agenda.tomorrow");
     return kit::formats::skeleton(date, "EEEEMMMd", calendar.locale, calendar.zone);
 }
 
@@ -51,7 +51,7 @@ QString timeText(const CalendarEvent& event, const Calendar& calendar) {
         if (event.end < event.start) return kit::formats::skeleton(event.start, "jmm", calendar.locale, calendar.zone);
         return kit::formats::interval(event.start, event.end, "jmm", calendar.locale, calendar.zone);
     }
-    return strings::format("mac.home.agenda.row.next_day",
+    return core::strings::format("mac.home.agenda.row.next_day",
                            {kit::formats::shortTime(event.start, calendar.locale, calendar.zone),
                             kit::formats::shortTime(event.end, calendar.locale, calendar.zone)});
 }
@@ -60,7 +60,7 @@ QString attendeeSummary(const CalendarEvent& event) {
     QStringList names;
     for (size_t i = 0; i < event.attendees.size() && i < 3; ++i) {
         const auto& attendee = event.attendees[i];
-        names << (attendee.isSelf ? strings::text("mac.home.agenda.row.you") : attendee.displayName());
+        names << (attendee.isSelf ? core::strings::text("mac.home.agenda.row.you") : attendee.displayName());
     }
     QString out = names.join(QStringLiteral(" & "));
     if (event.attendees.size() > 3) out += QStringLiteral(" +") + QString::number(event.attendees.size() - 3);
@@ -296,14 +296,14 @@ QVariantMap AgendaModel::row(const CalendarEvent& event, const std::vector<Calen
     const QString countdownText = isImminent ? countdown(event, at, calendar.locale) : QString();
     QString pill;
     if (isImminent)
-        pill = hasStarted ? strings::text("mac.home.agenda.row.now") : countdownText;
+        pill = hasStarted ? core::strings::text("mac.home.agenda.row.now") : countdownText;
     else
         pill = durationText(event, calendar);
     QString folderLabel;
     bool linked = false;
     if (sources_.folders) {
         if (const auto folder = sources_.folders->folderForSeries(event.iCalUID))
-            folderLabel = strings::format("mac.home.agenda.auto_add", {folder->name});
+            folderLabel = core::strings::format("mac.home.agenda.auto_add", {folder->name});
         // The popover explains filing only while no folder follows the series (the series row
         // then names the folder).
         linked = sources_.folders->localFolderForSeries(event.iCalUID).has_value();
@@ -322,12 +322,12 @@ QVariantMap AgendaModel::row(const CalendarEvent& event, const std::vector<Calen
         {QStringLiteral("canJoin"), canJoin(event, at)},
         {QStringLiteral("pillText"), pill},
         {QStringLiteral("countdown"),
-         !isImminent ? QString() : hasStarted ? strings::text("mac.home.agenda.row.now") : countdownText},
+         !isImminent ? QString() : hasStarted ? core::strings::text("mac.home.agenda.row.now") : countdownText},
         {QStringLiteral("showsOptions"), event.isRecurring && event.iCalUID.has_value()},
         {QStringLiteral("inPrepareWindow"), inPrepareWindow(event, at)},
         {QStringLiteral("folderLabel"), folderLabel},
         {QStringLiteral("autoAddExplanation"),
-         linked ? QString() : strings::format("mac.home.agenda.auto_add_explanation", {event.title})},
+         linked ? QString() : core::strings::format("mac.home.agenda.auto_add_explanation", {event.title})},
         {QStringLiteral("seriesUid"), event.iCalUID.value_or(QString())},
         {QStringLiteral("last"), last},
     };
@@ -352,7 +352,7 @@ void AgendaModel::logRefusedLinks() {
         }
 }
 
-QString AgendaModel::countText() const { return strings::format("mac.home.agenda.upcoming_count", {eventCount()}); }
+QString AgendaModel::countText() const { return core::strings::format("mac.home.agenda.upcoming_count", {eventCount()}); }
 
 QString AgendaModel::statusKind() const {
     if (state_.problem) return QStringLiteral("warning");
@@ -370,11 +370,11 @@ QString AgendaModel::statusKind() const {
 
 QString AgendaModel::statusText() const {
     const QString kind = statusKind();
-    if (kind == u"secondary") return strings::text("mac.home.agenda.checking");
+    if (kind == u"secondary") return core::strings::text("mac.home.agenda.checking");
     if (kind != u"warning") return {};
-    if (state_.problem) return strings::format("mac.home.agenda.refresh_failed", {*state_.problem});
+    if (state_.problem) return core::strings::format("mac.home.agenda.refresh_failed", {*state_.problem});
     if (!state_.failedConnectionIds.empty() && state_.calendarsNotice) return *state_.calendarsNotice;
-    return strings::text("mac.home.agenda.calendars_unreadable");
+    return core::strings::text("mac.home.agenda.calendars_unreadable");
 }
 
 void AgendaModel::setShowsAgenda(bool shows) {
@@ -395,7 +395,7 @@ qreal AgendaModel::popoverHeight() const { return std::clamp(availableSize_.heig
 QString AgendaModel::timeZoneText() const {
     const QString name =
         kit::formats::zoneName(sources_.zone, sources_.locale, clock_.now()).value_or(QString::fromUtf8(sources_.zone.id()));
-    return strings::format("mac.home.agenda.timezone", {name});
+    return core::strings::format("mac.home.agenda.timezone", {name});
 }
 
 void AgendaModel::connectCalendar() {

@@ -226,9 +226,9 @@ QVariantMap BulkFilingModel::cardState(const QString& rowKey) const {
             enabled = checkable && !checking;
         if (!right.available && !checkable) opacity = 0.55;
         if (!right.available)
-            tooltip = item && item->isVoiceNote ? strings::text("mac.home.bulk.voice_note") : right.message.value_or(QString());
+            tooltip = item && item->isVoiceNote ? core::strings::text("mac.home.bulk.voice_note") : right.message.value_or(QString());
     }
-    const QString title = card->displayTitle(strings::text("mac.home.timeline.row.untitled"));
+    const QString title = card->displayTitle(core::strings::text("mac.home.timeline.row.untitled"));
     return QVariantMap{
         {QStringLiteral("selected"), selected},
         {QStringLiteral("checking"), checking},
@@ -237,7 +237,7 @@ QVariantMap BulkFilingModel::cardState(const QString& rowKey) const {
         {QStringLiteral("enabled"), enabled},
         {QStringLiteral("opacity"), opacity},
         {QStringLiteral("tooltip"), tooltip},
-        {QStringLiteral("accessibleName"), strings::format(selecting ? "mac.home.bulk.select_row" : "mac.home.timeline.open_meeting",
+        {QStringLiteral("accessibleName"), core::strings::format(selecting ? "mac.home.bulk.select_row" : "mac.home.timeline.open_meeting",
                                                            {title})},
         {QStringLiteral("accessibleValue"),
          selecting ? QString() : card->participantNames.join(QStringLiteral(" & "))},
@@ -304,7 +304,7 @@ QCoro::Task<void> BulkFilingModel::checkCard(meeting::MeetingCard card, QString 
 
 // ---- Bar and menu ----
 
-QString BulkFilingModel::barText() const { return strings::format("mac.home.bulk.selected", {barCount()}); }
+QString BulkFilingModel::barText() const { return core::strings::format("mac.home.bulk.selected", {barCount()}); }
 
 bool BulkFilingModel::barOffline() const {
     for (const BulkItem& item : selectedItems())
@@ -331,7 +331,7 @@ std::vector<BulkFilingModel::MenuEntry> BulkFilingModel::filingMenu(const std::v
     for (size_t i : order) {
         const api::Folder& folder = active[i];
         const QString label = folder.visibility == api::FolderVisibility::organization
-                                  ? strings::format("mac.folders.filing.workspace_folder", {names[i]})
+                                  ? core::strings::format("mac.folders.filing.workspace_folder", {names[i]})
                                   : names[i];
         out.push_back({folder, label, folders::BulkFiling::folderFeature(items, folder)});
     }
@@ -342,7 +342,7 @@ QVariantList BulkFilingModel::filingMenuEntries() const {
     const auto entries = filingMenu(selectedItems());
     if (entries.empty())
         return {QVariantMap{{QStringLiteral("kind"), QStringLiteral("empty")},
-                            {QStringLiteral("label"), strings::text("mac.folders.filing.empty")}}};
+                            {QStringLiteral("label"), core::strings::text("mac.folders.filing.empty")}}};
     QVariantList out;
     for (const MenuEntry& entry : entries)
         out.push_back(QVariantMap{{QStringLiteral("kind"), QStringLiteral("folder")},
@@ -366,7 +366,7 @@ void BulkFilingModel::fileInto(const QString& folderId) {
 // ---- Filing ----
 
 BulkDone BulkFilingModel::failureToast(const api::Folder& folder, const std::exception& error) const {
-    return BulkDone{QUuid::createUuid(), strings::format("mac.folders.error.change", {folder.name, api::describeError(error)}),
+    return BulkDone{QUuid::createUuid(), core::strings::format("mac.folders.error.change", {folder.name, api::describeError(error)}),
                     std::nullopt, std::nullopt};
 }
 
@@ -408,10 +408,10 @@ QCoro::Task<void> BulkFilingModel::fileSelection(std::vector<BulkItem> items, ap
     const size_t refused = plan.refused.size() + serviceRefused;
     BulkDone done;
     done.id = QUuid::createUuid();
-    done.message = changedCount == 0 ? strings::format("mac.home.bulk.nothing_new", {folder.name})
-                                     : strings::countedFormat("mac.home.bulk.added", qlonglong(changedCount), {qlonglong(changedCount), folder.name});
+    done.message = changedCount == 0 ? core::strings::format("mac.home.bulk.nothing_new", {folder.name})
+                                     : core::strings::countedFormat("mac.home.bulk.added", qlonglong(changedCount), {qlonglong(changedCount), folder.name});
     if (refused > 0) {
-        QString line = strings::format("mac.home.bulk.refused", {qlonglong(refused)});
+        QString line = core::strings::format("mac.home.bulk.refused", {qlonglong(refused)});
         std::set<QString> messages;
         for (const auto& refusal : plan.refused)
             if (refusal.message) messages.insert(*refusal.message);
@@ -545,11 +545,11 @@ QVariantList BulkFilingModel::rowMenu(const QString& rowKey) const {
     QVariantList out;
     if (access.allows(QStringLiteral("rename")))
         out.push_back(QVariantMap{{QStringLiteral("action"), QStringLiteral("rename")},
-                                  {QStringLiteral("label"), strings::text("mac.home.timeline.rename")},
+                                  {QStringLiteral("label"), core::strings::text("mac.home.timeline.rename")},
                                   {QStringLiteral("destructive"), false}});
     if (access.allows(QStringLiteral("delete")))
         out.push_back(QVariantMap{{QStringLiteral("action"), QStringLiteral("delete")},
-                                  {QStringLiteral("label"), strings::text("mac.home.timeline.delete")},
+                                  {QStringLiteral("label"), core::strings::text("mac.home.timeline.delete")},
                                   {QStringLiteral("destructive"), true}});
     return out;
 }
@@ -596,7 +596,7 @@ QString BulkFilingModel::deleteMeetingId() const {
 }
 
 QString BulkFilingModel::deleteTitle() const {
-    return meetingToDelete_ ? meetingToDelete_->displayTitle(strings::text("mac.home.detail.untitled")) : QString();
+    return meetingToDelete_ ? meetingToDelete_->displayTitle(core::strings::text("mac.home.detail.untitled")) : QString();
 }
 
 }  // namespace velto::ui::home

@@ -18,7 +18,7 @@ using store::model::StoredMeeting;
 void prepareFormats(const QLocale& locale, const QTimeZone& zone) {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const ui::meeting::CardClock clock{now, locale, zone};
-    (void)strings::text("mac.meeting.participants.you");  // the text catalogue the cards read
+    (void)core::strings::text("mac.meeting.participants.you");  // the text catalogue the cards read
     (void)ui::meeting::homeCardTimeText(now.addDays(-1), clock);
     (void)ui::meeting::homeCardTimeText(now.addDays(-30), clock);
     (void)ui::meeting::homeCardDurationText(3900, locale);
@@ -73,7 +73,7 @@ HomeModel::~HomeModel() { ++refreshGeneration_; }
 
 // ---- Page ----
 
-QString HomeModel::title() { return strings::text("mac.home.title"); }
+QString HomeModel::title() { return core::strings::text("mac.home.title"); }
 
 bool HomeModel::showsVerification() const {
     const auto account = sources_.account ? sources_.account() : std::nullopt;
@@ -83,7 +83,7 @@ bool HomeModel::showsVerification() const {
 QString HomeModel::verificationAddress() const {
     const auto account = sources_.account ? sources_.account() : std::nullopt;
     if (account && account->user.email && !account->user.email->isEmpty()) return *account->user.email;
-    return strings::text("mac.home.verification.your_email");
+    return core::strings::text("mac.home.verification.your_email");
 }
 
 QDateTime HomeModel::now() const { return sources_.now ? sources_.now() : QDateTime::currentDateTimeUtc(); }
@@ -91,14 +91,14 @@ QDateTime HomeModel::now() const { return sources_.now ? sources_.now() : QDateT
 QString HomeModel::greetingText() const {
     const int hour = now().toTimeZone(sources_.zone).time().hour();
     const char* key = hour < 12 ? "common.greeting.morning" : hour < 18 ? "common.greeting.afternoon" : "common.greeting.evening";
-    const QString greeting = strings::text(key);
+    const QString greeting = core::strings::text(key);
     QString name;
     const auto account = sources_.account ? sources_.account() : std::nullopt;
     if (account) {
         const QStringList pieces = account->user.displayName().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (!pieces.isEmpty()) name = pieces.front();
     }
-    return name.isEmpty() ? greeting : strings::format("common.greeting.named", {greeting, name});
+    return name.isEmpty() ? greeting : core::strings::format("common.greeting.named", {greeting, name});
 }
 
 QString HomeModel::dateLine() const {
@@ -349,7 +349,7 @@ std::vector<meeting::MeetingCard> HomeModel::buildCards() const {
     const ui::meeting::CardClock clock{now(), sources_.locale, sources_.zone};
     static const std::map<QUuid, store::MeetingLibrary::ListPreview> noPreviews;
     const auto& previews = sources_.library ? sources_.library->listPreviews() : noPreviews;
-    const QString you = strings::text("mac.meeting.participants.you");
+    const QString you = core::strings::text("mac.meeting.participants.you");
     std::vector<meeting::MeetingCard> cards;
     cards.reserve(order.size());
     for (const api::WorkspaceMeetingPlace& place : order) {
@@ -391,8 +391,8 @@ std::vector<HomeModel::DaySection> HomeModel::daySections() const {
 
 QString HomeModel::dayLabel(const QDate& day) const {
     const QDate today = dayOf(now());
-    if (day == today) return strings::text("mac.home.timeline.today");
-    if (day == today.addDays(-1)) return strings::text("mac.home.timeline.yesterday");
+    if (day == today) return core::strings::text("mac.home.timeline.today");
+    if (day == today.addDays(-1)) return core::strings::text("mac.home.timeline.yesterday");
     const QDateTime noon(day, QTime(12, 0), sources_.zone);
     return kit::formats::skeleton(noon, day.year() == today.year() ? "EEEEMMMd" : "EEEEMMMdy", sources_.locale, sources_.zone);
 }
@@ -429,9 +429,9 @@ QVariantList HomeModel::entries() const {
 
 QVariantMap HomeModel::rowEntry(const meeting::MeetingCard& card, const QString& startTime,
                                 const std::optional<std::pair<QString, QDateTime>>& change) {
-    static const QString untitled = strings::text("mac.home.timeline.row.untitled");
-    static const QString noTranscript = strings::text("mac.home.timeline.row.no_transcript");
-    static const QString processing = strings::text("mac.home.timeline.row.processing");
+    static const QString untitled = core::strings::text("mac.home.timeline.row.untitled");
+    static const QString noTranscript = core::strings::text("mac.home.timeline.row.no_transcript");
+    static const QString processing = core::strings::text("mac.home.timeline.row.processing");
     // Only a local card follows the library's generated titles; a service card never animates.
     const bool animates = card.meetingId.has_value() && change.has_value();
     return QVariantMap{
@@ -456,7 +456,7 @@ bool HomeModel::showsLoadMore() const {
 QString HomeModel::listFailure() const {
     if (!sources_.workspaceMeetings || topicSelected()) return {};
     const QString& failure = sources_.workspaceMeetings->loadFailure();
-    return failure.isEmpty() ? QString() : strings::format("mac.home.timeline.load_failed", {failure});
+    return failure.isEmpty() ? QString() : core::strings::format("mac.home.timeline.load_failed", {failure});
 }
 
 bool HomeModel::listLoading() const {
@@ -482,8 +482,8 @@ QString HomeModel::emptyText() const {
     if (!timelineCards().empty()) return {};
     const auto& topic = topics_->selected();
     if (!topic) return {};
-    return topics_->loading() ? strings::format("mac.home.timeline.topic_loading", {topic->name})
-                              : strings::format("mac.home.timeline.topic_empty", {topic->name});
+    return topics_->loading() ? core::strings::format("mac.home.timeline.topic_loading", {topic->name})
+                              : core::strings::format("mac.home.timeline.topic_empty", {topic->name});
 }
 
 }  // namespace velto::ui::home

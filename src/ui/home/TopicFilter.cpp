@@ -130,7 +130,7 @@ QCoro::Task<void> TopicFilter::select(std::optional<Topic> topic, store::Meeting
         setWorkspace(std::move(*meetings));
     } else {
         setWorkspace({});
-        setProblem(strings::format("mac.tags.filter.error", {topic->name, failure.value_or(QString())}));
+        setProblem(core::strings::format("mac.tags.filter.error", {topic->name, failure.value_or(QString())}));
     }
     setLoading(false);
 }

@@ -29,7 +29,7 @@ const char* conversationFilterTitleKey(ConversationFilter filter) {
 }
 
 QString conversationFilterTitle(ConversationFilter filter) {
-    return strings::text(conversationFilterTitleKey(filter));
+    return core::strings::text(conversationFilterTitleKey(filter));
 }
 
 bool conversationFilterKeeps(ConversationFilter filter, bool isVoiceNote) {
@@ -55,7 +55,7 @@ QVariantList VeltoConversationFilter::allCases() const {
 }
 
 QString VeltoConversationFilter::accessibilityLabel() const {
-    return strings::text("mac.conversations.filter.label");
+    return core::strings::text("mac.conversations.filter.label");
 }
 
 QString VeltoConversationFilter::rawValue(int filter) const {

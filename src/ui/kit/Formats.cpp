@@ -9,17 +9,17 @@ namespace velto::ui::kit {
 
 QString VeltoStrings::text(const QString& key) const {
     const QByteArray utf8 = key.toUtf8();
-    return strings::text(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    return core::strings::text(std::string_view(utf8.constData(), std::size_t(utf8.size())));
 }
 
 QString fileSizeText(qint64 bytes) {
-    if (bytes == 0) return strings::text("mac.formats.file_size.zero");
+    if (bytes == 0) return core::strings::text("mac.formats.file_size.zero");
     const QLocale locale;
     const QString sign = bytes < 0 ? locale.negativeSign() : QString();
     // The magnitude as unsigned: the most negative count has no positive counterpart.
     const quint64 magnitude = bytes < 0 ? quint64(-(bytes + 1)) + 1 : quint64(bytes);
-    if (magnitude == 1) return sign + strings::text("mac.formats.file_size.byte");
-    if (magnitude < 1000) return sign + strings::format("mac.formats.file_size.bytes", {locale.toString(magnitude)});
+    if (magnitude == 1) return sign + core::strings::text("mac.formats.file_size.byte");
+    if (magnitude < 1000) return sign + core::strings::format("mac.formats.file_size.bytes", {locale.toString(magnitude)});
     static const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
     double value = double(magnitude) / 1000.0;
     int unit = 0;

@@ -187,12 +187,12 @@ VeltoTheme::VeltoTheme()
 
 void VeltoTheme::watchStore() const {
     // The process-wide store can be replaced (tests, parked accounts): follow the one in use.
-    Preferences* store = &Preferences::shared();
+    core::Preferences* store = &core::Preferences::shared();
     if (store == watched_) return;
     if (watched_) disconnect(watched_, nullptr, this, nullptr);
     watched_ = store;
     auto* self = const_cast<VeltoTheme*>(this);
-    connect(store, &Preferences::changed, self, [self](const QString& key) {
+    connect(store, &core::Preferences::changed, self, [self](const QString& key) {
         if (key.toStdString() != appearanceKey) return;
         // A write that leaves the choice as it was ("system" over an unknown text, the same text
         // again) changes nothing.
@@ -224,7 +224,7 @@ QString VeltoTheme::appearance() const {
 }
 
 QString VeltoTheme::readAppearance() {
-    const auto value = Preferences::shared().stringValue(appearanceKey);
+    const auto value = core::Preferences::shared().stringValue(appearanceKey);
     if (value == "light") return QStringLiteral("light");
     if (value == "dark") return QStringLiteral("dark");
     return QStringLiteral("system");
@@ -232,7 +232,7 @@ QString VeltoTheme::readAppearance() {
 
 void VeltoTheme::setAppearance(const QString& value) {
     if (value == appearance()) return;
-    Preferences::shared().setValue(appearanceKey, value.toStdString());
+    core::Preferences::shared().setValue(appearanceKey, value.toStdString());
     recompute();
 }
 

@@ -15,7 +15,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 
-namespace velto {
+namespace velto::core {
 class Preferences;
 }
 
@@ -193,7 +193,7 @@ private:
     VeltoPalette* dark_;
     int systemColorScheme_ = 0;
     bool dark_current_ = false;
-    mutable QPointer<Preferences> watched_;
+    mutable QPointer<core::Preferences> watched_;
     // The choice as last told to the views.
     mutable QString appearanceSeen_;
 };

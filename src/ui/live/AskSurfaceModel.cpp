@@ -14,7 +14,7 @@ using Feature = accounts::model::OrganizationPolicy::Feature;
 AskSurface askSurface(const AskInputs& in) {
     AskSurface s;
     if (!in.hasLiveMeeting) {
-        s.text = strings::text("mac.panel.ask.no_meeting");
+        s.text = core::strings::text("mac.panel.ask.no_meeting");
         return s;
     }
     if (in.cloud) {
@@ -24,15 +24,15 @@ AskSurface askSurface(const AskInputs& in) {
         } else if (!in.canRecordAudio) {
             // Known to the service but not allowed to record: waiting would never end.
             s.text = in.assistProblem ? *in.assistProblem
-                     : in.hasServiceId ? strings::text("mac.panel.ask.not_allowed")
-                                       : strings::text("mac.panel.ask.connecting");
+                     : in.hasServiceId ? core::strings::text("mac.panel.ask.not_allowed")
+                                       : core::strings::text("mac.panel.ask.connecting");
         } else {
             s.content = AskContent::askSection;
         }
         return s;
     }
     s.content = AskContent::local;
-    s.text = in.liveAssistBlocked ? *in.liveAssistBlocked : strings::text("mac.panel.ask.local_meeting");
+    s.text = in.liveAssistBlocked ? *in.liveAssistBlocked : core::strings::text("mac.panel.ask.local_meeting");
     s.showsAssistButton = !in.liveAssistBlocked;
     s.problem = in.assistProblem;
     return s;
@@ -40,11 +40,11 @@ AskSurface askSurface(const AskInputs& in) {
 
 AssistButtonState assistButton(bool cloud, const accounts::model::PolicyState& policy,
                                const std::optional<QString>& liveAssistBlocked) {
-    if (cloud) return {AssistForm::on, strings::text("mac.panel.assist.on"), QString()};
+    if (cloud) return {AssistForm::on, core::strings::text("mac.panel.assist.on"), QString()};
     if (policy.blocks(Feature::liveAssist))
-        return {AssistForm::offInWorkspace, strings::text("mac.panel.assist.off_in_workspace"),
-                liveAssistBlocked.value_or(strings::text("mac.panel.assist.off_in_workspace_help"))};
-    return {AssistForm::turnOn, strings::text("mac.panel.assist.turn_on"), strings::text("mac.panel.assist.turn_on_help")};
+        return {AssistForm::offInWorkspace, core::strings::text("mac.panel.assist.off_in_workspace"),
+                liveAssistBlocked.value_or(core::strings::text("mac.panel.assist.off_in_workspace_help"))};
+    return {AssistForm::turnOn, core::strings::text("mac.panel.assist.turn_on"), core::strings::text("mac.panel.assist.turn_on_help")};
 }
 
 AskSurfaceModel::AskSurfaceModel(QObject* parent) : QObject(parent) { refresh(); }

@@ -104,8 +104,8 @@ void CapsuleModel::refresh() {
 QVariantMap CapsuleModel::map(const CapsuleControl& control) {
     return {{QStringLiteral("enabled"), control.enabled},
             {QStringLiteral("icon"), control.icon},
-            {QStringLiteral("tooltip"), strings::text(control.tooltipKey.toStdString())},
-            {QStringLiteral("accessibleName"), strings::text(control.accessibilityKey.toStdString())}};
+            {QStringLiteral("tooltip"), core::strings::text(control.tooltipKey.toStdString())},
+            {QStringLiteral("accessibleName"), core::strings::text(control.accessibilityKey.toStdString())}};
 }
 
 int CapsuleModel::transcriptIconState() const {
@@ -114,7 +114,7 @@ int CapsuleModel::transcriptIconState() const {
 }
 
 QString CapsuleModel::transcriptAccessibleValue() const {
-    return strings::text("mac.panel.capsule.mic_level_a11y").arg(controls_.microphonePercent);
+    return core::strings::text("mac.panel.capsule.mic_level_a11y").arg(controls_.microphonePercent);
 }
 
 void CapsuleModel::toggleAudioTake() {

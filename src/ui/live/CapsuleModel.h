@@ -99,7 +99,7 @@ public:
     [[nodiscard]] LivePanelLayout* layout() const { return layout_; }
     void setLayout(LivePanelLayout* layout);
     // The clock of the shutter and the toast (the system's by default).
-    void setClock(Clock& clock) { clock_ = &clock; }
+    void setClock(core::Clock& clock) { clock_ = &clock; }
 
     [[nodiscard]] CapsuleInputs inputs() const;
     [[nodiscard]] const CapsuleControls& controls() const { return controls_; }
@@ -145,7 +145,7 @@ private:
 
     QPointer<MeetingWorkspaceModel> workspace_;
     QPointer<LivePanelLayout> layout_;
-    Clock* clock_ = &Clock::system();
+    core::Clock* clock_ = &core::Clock::system();
     CapsuleInputs inputs_;
     CapsuleControls controls_;
     Feedback feedback_ = Feedback::none;

@@ -15,8 +15,8 @@ QStringList LiveLanguages::codes() {
 QString LiveLanguages::englishName(const QString& code) { return transcription::englishLanguageName(code); }
 
 QString LiveLanguages::listeningTitle(const QString& label) {
-    if (label.isEmpty()) return strings::text("mac.panel.listening.label");
-    return strings::substitute(strings::text("mac.panel.listening.label_with_language"), {label});
+    if (label.isEmpty()) return core::strings::text("mac.panel.listening.label");
+    return core::strings::substitute(core::strings::text("mac.panel.listening.label_with_language"), {label});
 }
 
 }  // namespace velto::ui::live

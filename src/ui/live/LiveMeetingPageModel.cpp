@@ -197,7 +197,7 @@ QString LiveMeetingPageModel::headerTitle() const {
     std::optional<QString> title;
     if (busy()) title = workspace_.recorder().title();
     else if (stored_) title = stored_->title;
-    return title.value_or(strings::text("mac.home.detail.untitled"));
+    return title.value_or(core::strings::text("mac.home.detail.untitled"));
 }
 
 QString LiveMeetingPageModel::currentName() const { return workspace_.recorder().titleText(); }
@@ -206,9 +206,9 @@ bool LiveMeetingPageModel::canEditTitle() const { return workspace_.recorder().s
 
 QString LiveMeetingPageModel::badgeStatus() const {
     const auto& recorder = workspace_.recorder();
-    if (recorder.state().kind == StateKind::finishing) return strings::text("mac.meeting.live.status_saving");
-    if (recorder.isPaused()) return strings::text("mac.meeting.live.pause");
-    return strings::text("mac.meeting.live.progress_badge");
+    if (recorder.state().kind == StateKind::finishing) return core::strings::text("mac.meeting.live.status_saving");
+    if (recorder.isPaused()) return core::strings::text("mac.meeting.live.pause");
+    return core::strings::text("mac.meeting.live.progress_badge");
 }
 
 qint64 LiveMeetingPageModel::elapsedSeconds() const {
@@ -221,16 +221,16 @@ qint64 LiveMeetingPageModel::elapsedSeconds() const {
 QString LiveMeetingPageModel::elapsedText() const { return minuteSecondText(elapsedSeconds()); }
 
 QString LiveMeetingPageModel::endedTitle() const {
-    return strings::text(stored_ ? "mac.meeting.live.saved_title" : "mac.meeting.live.ended_title");
+    return core::strings::text(stored_ ? "mac.meeting.live.saved_title" : "mac.meeting.live.ended_title");
 }
 
 QString LiveMeetingPageModel::endedBody() const {
-    return strings::text(stored_ ? "mac.meeting.live.saved_body" : "mac.meeting.live.ended_body");
+    return core::strings::text(stored_ ? "mac.meeting.live.saved_body" : "mac.meeting.live.ended_body");
 }
 
 QString LiveMeetingPageModel::noteSaveFailure() const {
     const auto& problem = workspace_.recorder().noteSaveProblem();
-    return problem ? AppStrings::meetingNotebookSaveFailed(*problem) : QString();
+    return problem ? core::AppStrings::meetingNotebookSaveFailed(*problem) : QString();
 }
 
 // ---- Actions

@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* kCornerNames[] = {"topLeft", "topRight", "bottomLeft", "bottomRight"};
 
-bool storedFlag(const Preferences& preferences, const char* key) { return preferences.boolValue(key).value_or(true); }
+bool storedFlag(const core::Preferences& preferences, const char* key) { return preferences.boolValue(key).value_or(true); }
 
 }  // namespace
 
@@ -33,7 +33,7 @@ PanelCorner neighbour(PanelCorner corner, PanelDirection direction) {
     return left ? PanelCorner::bottomLeft : PanelCorner::bottomRight;
 }
 
-LivePanelLayout::LivePanelLayout(Preferences& preferences, QObject* parent)
+LivePanelLayout::LivePanelLayout(core::Preferences& preferences, QObject* parent)
     : QObject(parent), preferences_(preferences), isCompact_(storedFlag(preferences, compactKey)),
       isHiddenFromShare_(storedFlag(preferences, hiddenFromShareKey)),
       shortcutsEnabled_(storedFlag(preferences, shortcutsKey)),

@@ -10,7 +10,7 @@
 #include <QString>
 #include <optional>
 
-namespace velto {
+namespace velto::core {
 class Preferences;
 }
 
@@ -53,7 +53,7 @@ public:
 
     // Reads the four preferences (a missing value, or one of another type, gives true or
     // topRight); writes nothing.
-    explicit LivePanelLayout(Preferences& preferences, QObject* parent = nullptr);
+    explicit LivePanelLayout(core::Preferences& preferences, QObject* parent = nullptr);
 
     [[nodiscard]] const std::optional<Surface>& activeSurface() const { return activeSurface_; }
     void setActiveSurface(std::optional<Surface> surface);
@@ -91,7 +91,7 @@ signals:
 private:
     void writeFlag(const char* key, bool& field, bool value, void (LivePanelLayout::*changed)());
 
-    Preferences& preferences_;
+    core::Preferences& preferences_;
     std::optional<Surface> activeSurface_;
     std::optional<QString> quickAnswerRequest_;
     bool compactTooltipBelow_ = true;

@@ -54,10 +54,10 @@ QStringList LivePanelSettingsModel::corners() {
 
 QString LivePanelSettingsModel::cornerTitle(const QString& corner) {
     switch (panelCornerFromRaw(corner).value_or(PanelCorner::topRight)) {
-    case PanelCorner::topLeft: return strings::text("mac.settings.general.corner_top_left");
-    case PanelCorner::topRight: return strings::text("mac.settings.general.corner_top_right");
-    case PanelCorner::bottomLeft: return strings::text("mac.settings.general.corner_bottom_left");
-    case PanelCorner::bottomRight: return strings::text("mac.settings.general.corner_bottom_right");
+    case PanelCorner::topLeft: return core::strings::text("mac.settings.general.corner_top_left");
+    case PanelCorner::topRight: return core::strings::text("mac.settings.general.corner_top_right");
+    case PanelCorner::bottomLeft: return core::strings::text("mac.settings.general.corner_bottom_left");
+    case PanelCorner::bottomRight: return core::strings::text("mac.settings.general.corner_bottom_right");
     }
     return {};
 }

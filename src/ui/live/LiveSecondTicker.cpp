@@ -11,12 +11,12 @@ LiveSecondTicker& LiveSecondTicker::shared() {
     return *ticker;
 }
 
-LiveSecondTicker::LiveSecondTicker() : clock_(&Clock::system()) {
+LiveSecondTicker::LiveSecondTicker() : clock_(&core::Clock::system()) {
     connect(&timer_, &kit::SecondBeat::timeout, this, &LiveSecondTicker::ticked);
 }
 
-void LiveSecondTicker::setClock(Clock* clock) {
-    clock_ = clock ? clock : &Clock::system();
+void LiveSecondTicker::setClock(core::Clock* clock) {
+    clock_ = clock ? clock : &core::Clock::system();
     emit ticked();
 }
 

@@ -21,9 +21,9 @@ public:
     static LiveSecondTicker& shared();
 
     [[nodiscard]] QDateTime now() const { return clock_->now(); }
-    [[nodiscard]] Clock& clock() const { return *clock_; }
+    [[nodiscard]] core::Clock& clock() const { return *clock_; }
     // Tests: fake time (nullptr: the system clock again).
-    void setClock(Clock* clock);
+    void setClock(core::Clock* clock);
 
     // Holding keeps the timer running; each hold is released once.
     void hold();
@@ -39,7 +39,7 @@ signals:
 
 private:
     LiveSecondTicker();
-    Clock* clock_;
+    core::Clock* clock_;
     kit::SecondBeat timer_;  // with the sidebar's seconds and the marks' frames
     int holders_ = 0;
 };

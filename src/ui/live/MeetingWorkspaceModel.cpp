@@ -165,8 +165,8 @@ MeetingWorkspaceModel::Line MeetingWorkspaceModel::makeLine(const recorder::Line
     out.start = line.start;
     out.end = line.end;
     out.language = line.language;
-    const QString you = strings::text("mac.transcript.speaker.you");
-    const QString others = strings::text("mac.transcript.speaker.others");
+    const QString you = core::strings::text("mac.transcript.speaker.you");
+    const QString others = core::strings::text("mac.transcript.speaker.others");
     switch (line.channel) {
     case AudioChannel::microphone:
         out.speaker = you;

@@ -30,12 +30,12 @@ recorder::MeetingRecorder* VoiceNoteModalModel::recorder() const {
 
 QString VoiceNoteModalModel::statusText() const {
     const auto* r = recorder();
-    if (!r) return strings::text("mac.meeting.live.status_transcribing");
-    if (r->isDiscardingVoiceNote()) return strings::text("mac.voice_modal.cancelling");
-    if (r->state().kind == StateKind::finishing) return strings::text("mac.meeting.live.status_saving");
-    if (r->isPreparingTranscription()) return strings::text("mac.meeting.live.status_preparing");
-    if (r->isPaused()) return strings::text("mac.voice_modal.paused");
-    return strings::text("mac.meeting.live.status_transcribing");
+    if (!r) return core::strings::text("mac.meeting.live.status_transcribing");
+    if (r->isDiscardingVoiceNote()) return core::strings::text("mac.voice_modal.cancelling");
+    if (r->state().kind == StateKind::finishing) return core::strings::text("mac.meeting.live.status_saving");
+    if (r->isPreparingTranscription()) return core::strings::text("mac.meeting.live.status_preparing");
+    if (r->isPaused()) return core::strings::text("mac.voice_modal.paused");
+    return core::strings::text("mac.meeting.live.status_transcribing");
 }
 
 bool VoiceNoteModalModel::canDiscard() const {

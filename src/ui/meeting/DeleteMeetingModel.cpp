@@ -24,23 +24,23 @@ QString deletionMessage(const store::MeetingLibrary::DeletionSummary& summary) {
     QStringList parts;
     if (summary.isCloud) {
         parts << (summary.screenshotCount <= 0
-                      ? strings::appText("mac.meeting.delete.cloud")
-                      : strings::format("mac.meeting.delete.cloud_with_screenshots", qlonglong(summary.screenshotCount)));
+                      ? core::strings::appText("mac.meeting.delete.cloud")
+                      : core::strings::format("mac.meeting.delete.cloud_with_screenshots", qlonglong(summary.screenshotCount)));
         if (summary.hasRecording) {
-            parts << strings::appText("mac.meeting.delete.recording_too");
+            parts << core::strings::appText("mac.meeting.delete.recording_too");
         }
     } else {
-        parts << strings::appText(summary.hasServerCopy ? "mac.meeting.delete.local_with_server" : "mac.meeting.delete.local");
+        parts << core::strings::appText(summary.hasServerCopy ? "mac.meeting.delete.local_with_server" : "mac.meeting.delete.local");
         if (summary.hasRecording) {
-            parts << strings::appText("mac.meeting.delete.recording_too");
+            parts << core::strings::appText("mac.meeting.delete.recording_too");
         }
         if (summary.screenshotCount >= 1) {
             parts << (summary.screenshotFolder
-                          ? AppStrings::meetingDeleteScreenshotsStayInFolder(*summary.screenshotFolder, summary.screenshotCount)
-                          : strings::format("mac.meeting.delete.screenshots_stay", qlonglong(summary.screenshotCount)));
+                          ? core::AppStrings::meetingDeleteScreenshotsStayInFolder(*summary.screenshotFolder, summary.screenshotCount)
+                          : core::strings::format("mac.meeting.delete.screenshots_stay", qlonglong(summary.screenshotCount)));
         }
     }
-    parts << strings::appText("mac.meeting.delete.cannot_undo");
+    parts << core::strings::appText("mac.meeting.delete.cannot_undo");
     return parts.join(QLatin1Char(' '));
 }
 
@@ -69,7 +69,7 @@ void DeleteMeetingModel::setTitle(const QString& title) {
 }
 
 QString DeleteMeetingModel::dialogTitle() const {
-    return AppStrings::meetingDeleteTitle(title_);
+    return core::AppStrings::meetingDeleteTitle(title_);
 }
 
 bool DeleteMeetingModel::deleting() const {

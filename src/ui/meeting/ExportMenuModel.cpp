@@ -27,7 +27,7 @@ void ExportMenuModel::setExporter(MeetingExporterPort* exporter) {
             if (!exporting_) return;
             exporting_ = false;
             const QFileInfo file(path);
-            setNotice(strings::appFormat("mac.export.notice.saved", {file.fileName(), QDir::toNativeSeparators(file.absolutePath())}),
+            setNotice(core::strings::appFormat("mac.export.notice.saved", {file.fileName(), QDir::toNativeSeparators(file.absolutePath())}),
                       path);
         });
     }
@@ -46,14 +46,14 @@ void ExportMenuModel::setNotice(const QString& notice, const QString& path) {
 void ExportMenuModel::showNoticeFolder() {
     if (noticePath_.isEmpty()) return;
     if (showFiles_ && showFiles_({noticePath_})) return;
-    setNotice(strings::appFormat("mac.export.notice.no_file_manager", {QDir::toNativeSeparators(noticePath_)}), noticePath_);
+    setNotice(core::strings::appFormat("mac.export.notice.no_file_manager", {QDir::toNativeSeparators(noticePath_)}), noticePath_);
 }
 
 bool ExportMenuModel::copyNoticePath() {
     if (noticePath_.isEmpty() || !clipboard_) return false;
     clipboard_->clear();
     if (!clipboard_->putText(QDir::toNativeSeparators(noticePath_))) return false;
-    setNotice(strings::appFormat("mac.export.notice.path_copied", {QDir::toNativeSeparators(noticePath_)}), noticePath_);
+    setNotice(core::strings::appFormat("mac.export.notice.path_copied", {QDir::toNativeSeparators(noticePath_)}), noticePath_);
     return true;
 }
 
@@ -103,7 +103,7 @@ bool ExportMenuModel::copy() {
     const QString text = exporter_->markdownText(meeting_, fullScope());
     if (!clipboard_->putText(text)) return false;
     diagnostics::analytics::trackNotesExported(diagnostics::analytics::NotesExportDestination::copy);
-    setNotice(strings::appText("mac.export.notice.copied"), {});
+    setNotice(core::strings::appText("mac.export.notice.copied"), {});
     return true;
 }
 

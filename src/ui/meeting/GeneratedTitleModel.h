@@ -52,7 +52,7 @@ public:
     [[nodiscard]] bool running() const { return timer_.isActive(); }
 
     // The wall clock that ages the change (tests fix it).
-    void setClock(const Clock* clock) { clock_ = clock; }
+    void setClock(const core::Clock* clock) { clock_ = clock; }
     // The view is about to appear / has disappeared.
     Q_INVOKABLE void appeared();
     Q_INVOKABLE void disappeared();
@@ -86,7 +86,7 @@ private:
     qsizetype next_ = 0;
     bool quiet_ = false;  // a title change reports the shown text once
     QTimer timer_;
-    const Clock* clock_ = &Clock::system();
+    const core::Clock* clock_ = &core::Clock::system();
 };
 
 }  // namespace velto::ui::meeting

@@ -297,7 +297,7 @@ QString MeetingCard::displayTitle(const QString& fallback) const {
     if (title) {
         return *title;
     }
-    return isVoiceNote ? strings::appText("mac.recording.voice_note_title") : fallback;
+    return isVoiceNote ? core::strings::appText("mac.recording.voice_note_title") : fallback;
 }
 
 QString MeetingCard::rowKey() const {
@@ -323,10 +323,10 @@ QString homeCardTimeText(const QDateTime& start, const CardClock& clock) {
     const auto t = [&] { return kit::formats::shortTime(start, clock.locale, clock.zone); };
     const qint64 dayGap = local.date().daysTo(now.date());
     if (dayGap == 0) {
-        return AppStrings::homeCardTimeToday(t());
+        return core::AppStrings::homeCardTimeToday(t());
     }
     if (dayGap == 1) {
-        return AppStrings::homeCardTimeYesterday(t());
+        return core::AppStrings::homeCardTimeYesterday(t());
     }
     // Whole days from the start to now, as the calendar counts them.
     qint64 wholeDays = dayGap;
@@ -338,7 +338,7 @@ QString homeCardTimeText(const QDateTime& start, const CardClock& clock) {
     if (!start.isValid() || wholeDays > 6) {
         return abbreviatedDateTime(start, clock);
     }
-    return AppStrings::homeCardTimeWeekday(clock.locale.dayName(local.date().dayOfWeek(), QLocale::LongFormat), t());
+    return core::AppStrings::homeCardTimeWeekday(clock.locale.dayName(local.date().dayOfWeek(), QLocale::LongFormat), t());
 }
 
 void handOverCardFormats() {
@@ -394,7 +394,7 @@ MeetingCard makeHomeCard(const StoredMeeting& meeting, const std::optional<QStri
     MeetingCard card;
     card.id = meeting.id;
     card.title = meeting.title;
-    card.detail = preview ? *preview : strings::appText("mac.home.card.nothing_transcribed");
+    card.detail = preview ? *preview : core::strings::appText("mac.home.card.nothing_transcribed");
     card.time = homeCardTimeText(meeting.startedAt, clock);
     const double seconds = static_cast<double>(meeting.startedAt.msecsTo(meeting.endedAt)) / 1000.0;
     card.duration = homeCardDurationText(roundedSeconds(seconds), clock.locale);
@@ -414,12 +414,12 @@ MeetingCard makeWorkspaceHomeCard(const WorkspaceMeeting& meeting, bool isOwnMee
     if (!meeting.isUntitled) {
         card.title = meeting.title;
     }
-    const QString owner = meeting.ownerName ? *meeting.ownerName : strings::appText("mac.home.card.someone");
+    const QString owner = meeting.ownerName ? *meeting.ownerName : core::strings::appText("mac.home.card.someone");
     if (isOwnMeeting) {
-        card.detail = strings::appText("mac.home.card.recorded_on_another_device");
+        card.detail = core::strings::appText("mac.home.card.recorded_on_another_device");
         card.accent = QStringLiteral("accent");
     } else {
-        card.detail = AppStrings::homeCardRecordedBy(owner);
+        card.detail = core::AppStrings::homeCardRecordedBy(owner);
         if (!owner.isEmpty()) {
             card.people.append(firstGrapheme(owner).toUpper());
         }
@@ -437,7 +437,7 @@ MeetingCard makeWorkspaceHomeCard(const WorkspaceMeeting& meeting, bool isOwnMee
 
 QString workspaceMeetingDisplayTitle(const WorkspaceMeeting& meeting, const QString& fallback) {
     if (meeting.isUntitled) {
-        return meeting.kind == QStringLiteral("quick_thought") ? strings::appText("mac.recording.voice_note_title")
+        return meeting.kind == QStringLiteral("quick_thought") ? core::strings::appText("mac.recording.voice_note_title")
                                                                : fallback;
     }
     return meeting.title;

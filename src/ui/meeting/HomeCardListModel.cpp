@@ -5,7 +5,7 @@
 namespace velto::ui::meeting {
 
 HomeCardListModel::HomeCardListModel(QObject* parent)
-    : QAbstractListModel(parent), fallbackTitle_(strings::appText("mac.home.timeline.row.untitled")) {}
+    : QAbstractListModel(parent), fallbackTitle_(core::strings::appText("mac.home.timeline.row.untitled")) {}
 
 void HomeCardListModel::setCards(std::vector<MeetingCard> cards) {
     const int before = count();

@@ -28,11 +28,11 @@ using store::model::TranscriptSegment;
 
 namespace {
 
-QString untitledText() { return strings::text("mac.home.detail.untitled"); }
+QString untitledText() { return core::strings::text("mac.home.detail.untitled"); }
 
 // The page's own queue: the transcript entries of long meetings are built here.
-SerialQueue& entryQueue() {
-    static SerialQueue queue(QStringLiteral("velto.meeting.entries"));
+core::SerialQueue& entryQueue() {
+    static core::SerialQueue queue(QStringLiteral("velto.meeting.entries"));
     return queue;
 }
 
@@ -228,7 +228,7 @@ bool MeetingDetailModel::showsFinishing() const {
 }
 
 QString MeetingDetailModel::finishingText() const {
-    return strings::text(isFinishingThisMeeting() ? "mac.home.detail.finishing.transcript"
+    return core::strings::text(isFinishingThisMeeting() ? "mac.home.detail.finishing.transcript"
                                                   : "mac.home.detail.finishing.writing_summary");
 }
 

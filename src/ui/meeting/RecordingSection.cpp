@@ -27,7 +27,7 @@ QStringList recordingFiles(const std::vector<uploads::MeetingRecordingTake>& tak
 
 QString recordingSaveBaseName(const std::optional<QString>& title) {
     if (title && !title->isEmpty()) return QString(*title).replace(u'/', u'-');
-    return strings::text("mac.recording.save.default_title");
+    return core::strings::text("mac.recording.save.default_title");
 }
 
 QString recordingSpeedText(double speed) {
@@ -76,7 +76,7 @@ QStringList saveRecordingFiles(const QStringList& files, const QString& chosen) 
             copyRecordingFile(files[i], target);
         } catch (const std::exception& error) {
             qCInfo(lcRecordingSection) << "a recording copy failed:" << error.what();
-            failures << strings::format("mac.recording.save.failed", {QFileInfo(target).fileName()});
+            failures << core::strings::format("mac.recording.save.failed", {QFileInfo(target).fileName()});
         }
     }
     return failures;
@@ -111,7 +111,7 @@ void RecordingSectionModel::setConfirmsDelete(bool value) {
 qint64 RecordingSectionModel::seed() const { return waveformSeed(meetingId_); }
 
 QString RecordingSectionModel::partsText(int tracks) const {
-    return tracks >= 2 ? strings::format("mac.recording.section.parts", {tracks}) : QString();
+    return tracks >= 2 ? core::strings::format("mac.recording.section.parts", {tracks}) : QString();
 }
 
 QString RecordingSectionModel::failureLine(const QString& playbackFailure) const {
@@ -128,10 +128,10 @@ QCoro::Task<> RecordingSectionModel::saveAudioTask() {
         if (const auto stored = library_->storedMeeting(meetingId_)) title = stored->title;
     }
     platform::files::SaveRequest request;
-    request.title = strings::text("mac.recording.section.save_audio");
-    request.suggestedName = strings::format("mac.recording.save.filename", {recordingSaveBaseName(title)}) +
+    request.title = core::strings::text("mac.recording.section.save_audio");
+    request.suggestedName = core::strings::format("mac.recording.save.filename", {recordingSaveBaseName(title)}) +
                             QStringLiteral(".m4a");
-    request.filterName = strings::text("mac.recording.save.filter");
+    request.filterName = core::strings::text("mac.recording.save.filter");
     request.patterns = {QStringLiteral("*.m4a")};
     if (!locations_) {
         if (!ownLocations_) ownLocations_ = std::make_unique<platform::files::DesktopFileLocations>();
@@ -143,7 +143,7 @@ QCoro::Task<> RecordingSectionModel::saveAudioTask() {
         auto choosing = locations_->chooseSaveFile(request);
         chosen = co_await choosing;
     } catch (const platform::files::NoSaveDialog&) {
-        if (self) self->setFailure(strings::text("mac.recording.save.no_dialog"));
+        if (self) self->setFailure(core::strings::text("mac.recording.save.no_dialog"));
         co_return;
     }
     if (!self || !chosen || chosen->isEmpty()) co_return;
@@ -184,7 +184,7 @@ QCoro::Task<> RecordingSectionModel::deleteRecording() {
         error = e.localizedDescription();
     } catch (const std::exception& e) {
         qCWarning(lcRecordingSection) << "deleting the recording failed:" << e.what();
-        error = strings::text("mac.recording.delete.failed");
+        error = core::strings::text("mac.recording.delete.failed");
     }
     if (!self) co_return;
     deleting_ = false;

@@ -23,8 +23,8 @@ namespace {
 
 using platform::playback::TrackPlayer;
 
-SerialQueue& waveformQueue() {
-    static SerialQueue queue(QStringLiteral("velto.recording-waveform"));
+core::SerialQueue& waveformQueue() {
+    static core::SerialQueue queue(QStringLiteral("velto.recording-waveform"));
     return queue;
 }
 
@@ -115,13 +115,13 @@ void RecordingStripPlayback::load(std::vector<uploads::MeetingRecordingTake> tak
             seconds = probe_(file);
         } catch (const std::exception& error) {
             qCInfo(lcStripPlayback) << "a take cannot be played:" << error.what();
-            setFailure(strings::format("mac.recording.section.unreadable", {QFileInfo(file).fileName()}));
+            setFailure(core::strings::format("mac.recording.section.unreadable", {QFileInfo(file).fileName()}));
             continue;
         }
         if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
         tracks_.push_back({factory_->create(file), seconds, std::move(take), file});
     }
-    if (leftUnfinished && !failure_) setFailure(strings::text("mac.recording.section.unfinished"));
+    if (leftUnfinished && !failure_) setFailure(core::strings::text("mac.recording.section.unfinished"));
     if (!tracks_.empty()) emit tracksChanged();
     double total = 0;
     for (const auto& t : tracks_) total += t.duration;
@@ -215,7 +215,7 @@ void RecordingStripPlayback::startTicker() {
 
 QCoro::Task<> RecordingStripPlayback::runTicker(int ticker) {
     QPointer<RecordingStripPlayback> self(this);
-    Clock* clock = clock_;
+    core::Clock* clock = clock_;
     for (;;) {
         auto wait = clock->sleep(std::chrono::milliseconds(100));
         co_await wait;
@@ -226,7 +226,7 @@ QCoro::Task<> RecordingStripPlayback::runTicker(int ticker) {
         if (!std::isfinite(time)) continue;
         setPosition(time + trackStart(std::size_t(index_)));
         if (track->player->failed()) {
-            setFailure(track->player->error().value_or(strings::text("mac.recording.section.play_failed")));
+            setFailure(track->player->error().value_or(core::strings::text("mac.recording.section.play_failed")));
             pause();
             co_return;
         }

@@ -65,7 +65,7 @@ public:
 
     // Defaults: Qt Multimedia players, the system clock, FFmpeg's reading of the file's length.
     void setPlayerFactory(platform::playback::TrackPlayerFactory* factory);
-    void setClock(Clock* clock) { clock_ = clock ? clock : &Clock::system(); }
+    void setClock(core::Clock* clock) { clock_ = clock ? clock : &core::Clock::system(); }
     void setDurationProbe(DurationProbe probe);
 
     [[nodiscard]] bool isPreparing() const { return isPreparing_; }
@@ -141,7 +141,7 @@ private:
 
     platform::playback::TrackPlayerFactory* factory_ = nullptr;
     std::unique_ptr<platform::playback::TrackPlayerFactory> ownFactory_;
-    Clock* clock_ = &Clock::system();
+    core::Clock* clock_ = &core::Clock::system();
     DurationProbe probe_;
 
     bool isPreparing_ = false;

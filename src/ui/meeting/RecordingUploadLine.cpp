@@ -44,9 +44,9 @@ std::optional<RecordingUploadPending> recordingUploadPending(const std::vector<u
 }
 
 QString recordingUploadFailureText(const QString& reason) {
-    if (reason == QLatin1String("file_missing")) return strings::text("mac.recording.upload.failed_file_missing");
-    if (reason == QLatin1String("meeting_deleted")) return strings::text("mac.recording.upload.failed_meeting_deleted");
-    return strings::text("mac.recording.upload.failed_refused");
+    if (reason == QLatin1String("file_missing")) return core::strings::text("mac.recording.upload.failed_file_missing");
+    if (reason == QLatin1String("meeting_deleted")) return core::strings::text("mac.recording.upload.failed_meeting_deleted");
+    return core::strings::text("mac.recording.upload.failed_refused");
 }
 
 RecordingUploadLine::RecordingUploadLine(QObject* parent) : QObject(parent) {}
@@ -113,10 +113,10 @@ QString RecordingUploadLine::text() const {
     const QString key = s->textKey(now);
     if (key == QLatin1String("mac.recording.upload.waiting_retry")) {
         const auto& next = *std::get<uploads::RecordingUploadStatus::WaitingToRetry>(s->value).next;
-        return strings::format("mac.recording.upload.waiting_retry",
+        return core::strings::format("mac.recording.upload.waiting_retry",
                                {kit::formats::shortTime(next, QLocale(), QTimeZone::systemTimeZone())});
     }
-    return strings::text(key.toStdString());
+    return core::strings::text(key.toStdString());
 }
 
 QString RecordingUploadLine::icon() const {

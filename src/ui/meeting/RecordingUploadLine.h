@@ -52,7 +52,7 @@ public:
 
     // Wires the line; reads the pending state at once.
     void attach(store::MeetingLibrary* library, uploads::RecordingLibrary* recordings, QUuid meetingId);
-    void setClock(const Clock* clock) { clock_ = clock ? clock : &Clock::system(); }
+    void setClock(const core::Clock* clock) { clock_ = clock ? clock : &core::Clock::system(); }
     // The network state the line follows; without one, the library's.
     void setConnectivity(platform::network::Connectivity* connectivity);
     // A fixed status in place of the libraries' (previews and view tests).
@@ -85,7 +85,7 @@ private:
     QPointer<uploads::RecordingLibrary> recordings_;
     QUuid meetingId_;
     QPointer<platform::network::Connectivity> connectivity_;
-    const Clock* clock_ = &Clock::system();
+    const core::Clock* clock_ = &core::Clock::system();
     std::optional<RecordingUploadPending> pending_;
     bool retrying_ = false;
     std::optional<std::optional<uploads::RecordingUploadStatus>> shownStatus_;

@@ -16,8 +16,8 @@
 namespace velto::ui::meeting {
 
 namespace {
-SerialQueue& thumbnailQueue() {
-    static SerialQueue queue(QStringLiteral("velto.screenshots.thumbnails"));
+core::SerialQueue& thumbnailQueue() {
+    static core::SerialQueue queue(QStringLiteral("velto.screenshots.thumbnails"));
     return queue;
 }
 }  // namespace
@@ -49,9 +49,9 @@ QString screenshotTimeLabel(double at) {
 
 QString uploadErrorText(store::annotations::AnnotationUploadError error) {
     switch (error) {
-    case store::annotations::AnnotationUploadError::fileMissing: return strings::appText("mac.screenshots.upload.file_missing");
-    case store::annotations::AnnotationUploadError::meetingDeleted: return strings::appText("mac.screenshots.upload.meeting_deleted");
-    case store::annotations::AnnotationUploadError::refused: return strings::appText("mac.screenshots.upload.refused");
+    case store::annotations::AnnotationUploadError::fileMissing: return core::strings::appText("mac.screenshots.upload.file_missing");
+    case store::annotations::AnnotationUploadError::meetingDeleted: return core::strings::appText("mac.screenshots.upload.meeting_deleted");
+    case store::annotations::AnnotationUploadError::refused: return core::strings::appText("mac.screenshots.upload.refused");
     }
     return {};
 }

@@ -9,9 +9,9 @@ using store::model::StoredMeeting;
 
 QString exportFormatTitle(ExportFormat format) {
     switch (format) {
-    case ExportFormat::markdown: return strings::appText("mac.export.format.markdown");
-    case ExportFormat::plainText: return strings::appText("mac.export.format.plain_text");
-    case ExportFormat::pdf: return strings::appText("mac.export.format.pdf");
+    case ExportFormat::markdown: return core::strings::appText("mac.export.format.markdown");
+    case ExportFormat::plainText: return core::strings::appText("mac.export.format.plain_text");
+    case ExportFormat::pdf: return core::strings::appText("mac.export.format.pdf");
     }
     return {};
 }
@@ -56,9 +56,9 @@ bool ShareControlModel::isCloud() const { return sharing_ && sharing_->isCloudMe
 bool ShareControlModel::usesLinkDropdown() const { return isCloud() && sharingAllowed(); }
 
 QString ShareControlModel::linkLabel() const {
-    if (sharing_ && sharing_->copied()) return strings::appText("mac.share.links.copied");
-    if (sharing_ && sharing_->busy()) return strings::appText("mac.share.links.copying");
-    return strings::appText("mac.share.menu");
+    if (sharing_ && sharing_->copied()) return core::strings::appText("mac.share.links.copied");
+    if (sharing_ && sharing_->busy()) return core::strings::appText("mac.share.links.copying");
+    return core::strings::appText("mac.share.menu");
 }
 
 QString ShareControlModel::linkSymbol() const {
@@ -68,7 +68,7 @@ QString ShareControlModel::linkSymbol() const {
 bool ShareControlModel::linkEnabled() const { return isPublished() && !(sharing_ && sharing_->busy()); }
 
 QString ShareControlModel::linkHelp() const {
-    return strings::appText(isPublished() ? "mac.share.link.help" : "mac.share.pending_help");
+    return core::strings::appText(isPublished() ? "mac.share.link.help" : "mac.share.pending_help");
 }
 
 QString ShareControlModel::fileHelp() const {
@@ -79,7 +79,7 @@ QString ShareControlModel::fileHelp() const {
             return *found->second.message;
         }
     }
-    return strings::appText("mac.share.file.help");
+    return core::strings::appText("mac.share.file.help");
 }
 
 int ShareControlModel::activeLinkCount() const {

@@ -71,7 +71,7 @@ void AccountNameEditorModel::setFocusedFieldValue(int field) {
 }
 
 QString AccountNameEditorModel::saveText() const {
-    return strings::text(saving_ ? "mac.settings.account.saving_name" : "common.save");
+    return core::strings::text(saving_ ? "mac.settings.account.saving_name" : "common.save");
 }
 
 void AccountNameEditorModel::begin(const accounts::model::AccountState::User& user) {
@@ -151,11 +151,11 @@ AccountSettingsModel::~AccountSettingsModel() {
 }
 
 QString AccountSettingsModel::signOutText() const {
-    return strings::text(signingOut_ ? "mac.settings.account.signing_out" : "mac.settings.account.sign_out");
+    return core::strings::text(signingOut_ ? "mac.settings.account.signing_out" : "mac.settings.account.sign_out");
 }
 
 QString AccountSettingsModel::deleteText() const {
-    return strings::text(deleting_ ? "mac.settings.account.deleting" : "mac.settings.account.delete.button");
+    return core::strings::text(deleting_ ? "mac.settings.account.deleting" : "mac.settings.account.delete.button");
 }
 
 void AccountSettingsModel::followUser() {

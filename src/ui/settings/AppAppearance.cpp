@@ -11,9 +11,9 @@ std::optional<AppAppearance> AppAppearance::fromStored(QStringView text) {
     return std::nullopt;
 }
 
-AppAppearance AppAppearance::stored() { return stored(Preferences::shared()); }
+AppAppearance AppAppearance::stored() { return stored(core::Preferences::shared()); }
 
-AppAppearance AppAppearance::stored(const Preferences& preferences) {
+AppAppearance AppAppearance::stored(const core::Preferences& preferences) {
     const auto value = preferences.stringValue(preferenceKey);
     if (!value) return system;
     return fromStored(QString::fromStdString(*value)).value_or(system);
@@ -37,6 +37,6 @@ const char* AppAppearance::titleKey() const {
     return "mac.settings.appearance.system";
 }
 
-QString AppAppearance::title() const { return strings::text(titleKey()); }
+QString AppAppearance::title() const { return core::strings::text(titleKey()); }
 
 }  // namespace velto::ui::settings

@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-namespace velto {
+namespace velto::core {
 class Preferences;
 }
 
@@ -26,7 +26,7 @@ public:
     static std::optional<AppAppearance> fromStored(QStringView text);
     // The current choice: "app.appearance" of the store (the shared one when none is given).
     static AppAppearance stored();
-    static AppAppearance stored(const Preferences& preferences);
+    static AppAppearance stored(const core::Preferences& preferences);
 
     [[nodiscard]] QString storedText() const;
     [[nodiscard]] const char* titleKey() const;

@@ -8,11 +8,11 @@ namespace velto::ui::settings {
 void applyStoredAppearance() { ui::kit::VeltoTheme::shared().setAppearance(AppAppearance::stored().storedText()); }
 
 AppearanceSettingsModel::AppearanceSettingsModel(QObject* parent)
-    : AppearanceSettingsModel(Preferences::shared(), &applyStoredAppearance, parent) {}
+    : AppearanceSettingsModel(core::Preferences::shared(), &applyStoredAppearance, parent) {}
 
-AppearanceSettingsModel::AppearanceSettingsModel(Preferences& preferences, std::function<void()> apply, QObject* parent)
+AppearanceSettingsModel::AppearanceSettingsModel(core::Preferences& preferences, std::function<void()> apply, QObject* parent)
     : QObject(parent), preferences_(&preferences), apply_(std::move(apply)), current_(AppAppearance::stored(preferences)) {
-    connect(&preferences, &Preferences::changed, this, [this](const QString& key) {
+    connect(&preferences, &core::Preferences::changed, this, [this](const QString& key) {
         if (key == QLatin1String(AppAppearance::preferenceKey)) follow();
     });
 }

@@ -11,7 +11,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
-namespace velto {
+namespace velto::core {
 class Preferences;
 }
 
@@ -32,7 +32,7 @@ class AppearanceSettingsModel : public QObject {
 public:
     // The shared preference store and the theme.
     explicit AppearanceSettingsModel(QObject* parent = nullptr);
-    AppearanceSettingsModel(Preferences& preferences, std::function<void()> apply, QObject* parent = nullptr);
+    AppearanceSettingsModel(core::Preferences& preferences, std::function<void()> apply, QObject* parent = nullptr);
 
     [[nodiscard]] QString appearance() const { return current_.storedText(); }
     [[nodiscard]] AppAppearance current() const { return current_; }
@@ -47,7 +47,7 @@ signals:
 private:
     void follow();
 
-    QPointer<Preferences> preferences_;
+    QPointer<core::Preferences> preferences_;
     std::function<void()> apply_;
     AppAppearance current_;
 };

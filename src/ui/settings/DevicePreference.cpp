@@ -12,12 +12,12 @@ DevicePreference::DevicePreference(QObject* parent) : QObject(parent) {
 }
 
 void DevicePreference::followStore() {
-    Preferences* store = SettingsRowsEnvironment::shared().devicePreferences();
+    core::Preferences* store = SettingsRowsEnvironment::shared().devicePreferences();
     if (store == store_) return;
     disconnect(storeChanged_);
     store_ = store;
     if (store_)
-        storeChanged_ = connect(store_, &Preferences::changed, this, [this](const QString& changedKey) {
+        storeChanged_ = connect(store_, &core::Preferences::changed, this, [this](const QString& changedKey) {
             if (!key_.isEmpty() && changedKey == key_) emit isOnChanged();
         });
     emit isOnChanged();

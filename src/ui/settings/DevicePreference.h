@@ -8,7 +8,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto {
+namespace velto::core {
 class Preferences;
 }
 
@@ -42,7 +42,7 @@ private:
 
     QString key_;
     bool default_ = false;
-    QPointer<Preferences> store_;
+    QPointer<core::Preferences> store_;
     QMetaObject::Connection storeChanged_;
 };
 

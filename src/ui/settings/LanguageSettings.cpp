@@ -48,7 +48,7 @@ void LanguageSettingsModel::setLanguages(const QStringList& languages) {
 QVariantList LanguageSettingsModel::items() const {
     QVariantList out;
     out << QVariantMap{{QStringLiteral("code"), QString()},
-                       {QStringLiteral("title"), strings::text("mac.settings.language.automatic")}};
+                       {QStringLiteral("title"), core::strings::text("mac.settings.language.automatic")}};
     for (const QString& code : languages_)
         out << QVariantMap{{QStringLiteral("code"), code}, {QStringLiteral("title"), api::AppLanguage::displayName(code)}};
     return out;
@@ -62,7 +62,7 @@ std::optional<QString> LanguageSettingsModel::selection() const {
 
 QString LanguageSettingsModel::selectionTitle() const {
     const auto code = selection();
-    return code ? api::AppLanguage::displayName(*code) : strings::text("mac.settings.language.automatic");
+    return code ? api::AppLanguage::displayName(*code) : core::strings::text("mac.settings.language.automatic");
 }
 
 void LanguageSettingsModel::choose(const QString& code) {

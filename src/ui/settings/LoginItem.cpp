@@ -11,7 +11,7 @@ namespace velto::ui::settings {
 
 using platform::loginitem::LoginItemStatus;
 
-LoginItem::LoginItem(platform::loginitem::LoginItemService& service, Preferences& defaults, QString executablePath, QObject* parent)
+LoginItem::LoginItem(platform::loginitem::LoginItemService& service, core::Preferences& defaults, QString executablePath, QObject* parent)
     : QObject(parent), service_(service), defaults_(&defaults), executablePath_(std::move(executablePath)) {
     refreshLoginItemStatus();
 }

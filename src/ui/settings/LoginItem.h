@@ -12,7 +12,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-namespace velto {
+namespace velto::core {
 class Preferences;
 }
 
@@ -31,7 +31,7 @@ public:
     static constexpr const char* defaultAppliedKey = "loginItem.defaultApplied";
 
     // `executablePath`: the running program, as the first-run default judges it.
-    LoginItem(platform::loginitem::LoginItemService& service, Preferences& defaults, QString executablePath,
+    LoginItem(platform::loginitem::LoginItemService& service, core::Preferences& defaults, QString executablePath,
               QObject* parent = nullptr);
 
     [[nodiscard]] bool isEnabled() const { return isEnabled_; }
@@ -58,7 +58,7 @@ private:
     void setErrorMessage(std::optional<QString> message);
 
     platform::loginitem::LoginItemService& service_;
-    QPointer<Preferences> defaults_;
+    QPointer<core::Preferences> defaults_;
     QString executablePath_;
     bool isEnabled_ = false;
     bool needsApproval_ = false;

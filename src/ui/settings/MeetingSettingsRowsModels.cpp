@@ -30,7 +30,7 @@ bool LiveAssistRowsModel::blocked() const { return assist_ && assist_->policy().
 
 QString LiveAssistRowsModel::blockedText() const {
     if (!blocked()) return {};
-    return assist_->blockedMessage(Feature::liveAssist).value_or(strings::text("mac.settings.live_assist.workspace_off"));
+    return assist_->blockedMessage(Feature::liveAssist).value_or(core::strings::text("mac.settings.live_assist.workspace_off"));
 }
 
 bool LiveAssistRowsModel::includesScreen() const { return !assist_ || assist_->includesScreenWithQuestion(); }
@@ -49,7 +49,7 @@ bool LiveAssistRowsModel::showsNoticeButton() const {
 
 QString LiveAssistRowsModel::noticeButtonTitle() const {
     const bool denied = permissions_ && permissions_->screenRecording() == Status::denied;
-    return strings::text(denied ? "mac.settings.permissions.open_settings" : "mac.settings.permissions.allow");
+    return core::strings::text(denied ? "mac.settings.permissions.open_settings" : "mac.settings.permissions.allow");
 }
 
 void LiveAssistRowsModel::setIncludesScreen(bool on) {

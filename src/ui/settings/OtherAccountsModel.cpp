@@ -77,7 +77,7 @@ void OtherAccountsModel::setBusy(bool busy) {
 }
 
 QString OtherAccountsModel::signOutAllText() const {
-    return strings::text(signingOutAll_ ? "mac.settings.account.signing_out" : "mac.settings.accounts.sign_out_all");
+    return core::strings::text(signingOutAll_ ? "mac.settings.account.signing_out" : "mac.settings.accounts.sign_out_all");
 }
 
 void OtherAccountsModel::shown() {

@@ -37,7 +37,7 @@ QHash<int, QByteArray> PasskeysSettingsModel::roleNames() const {
 }
 
 QString PasskeysSettingsModel::kindLabel(const QString& deviceType) {
-    return strings::text(deviceType == QLatin1String("multi_device") ? "mac.passkeys.settings.synced"
+    return core::strings::text(deviceType == QLatin1String("multi_device") ? "mac.passkeys.settings.synced"
                                                                      : "mac.passkeys.settings.device_only");
 }
 
@@ -71,7 +71,7 @@ QString PasskeysSettingsModel::relativePhrase(const QDateTime& at, const QDateTi
     }
     UErrorCode status = U_ZERO_ERROR;
     // Without a locale of its own (the "C" locale) the phrase is in the catalog's language.
-    const QString name = locale.language() == QLocale::C ? strings::language() : locale.name();
+    const QString name = locale.language() == QLocale::C ? core::strings::language() : locale.name();
     const icu::Locale where(name.toStdString().c_str());
     icu::RelativeDateTimeFormatter formatter(where, nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, status);
     if (U_FAILURE(status)) return locale.toString(at, QLocale::ShortFormat);
@@ -85,8 +85,8 @@ QString PasskeysSettingsModel::relativePhrase(const QDateTime& at, const QDateTi
 
 QString PasskeysSettingsModel::lastUseText(const std::optional<QDateTime>& lastUsedAt, const QDateTime& now,
                                            const QLocale& locale) {
-    if (!lastUsedAt) return strings::text("mac.passkeys.settings.not_used");
-    return strings::format("mac.passkeys.settings.used", {relativePhrase(*lastUsedAt, now, locale)});
+    if (!lastUsedAt) return core::strings::text("mac.passkeys.settings.not_used");
+    return core::strings::format("mac.passkeys.settings.used", {relativePhrase(*lastUsedAt, now, locale)});
 }
 
 void PasskeysSettingsModel::load() {
@@ -135,7 +135,7 @@ QCoro::Task<void> PasskeysSettingsModel::runAdd(QPointer<PasskeysSettingsModel> 
     }
     if (!self) co_return;
     if (!error) {
-        self->setMessage(strings::text("mac.passkeys.settings.added"), false);
+        self->setMessage(core::strings::text("mac.passkeys.settings.added"), false);
         // The button keeps its progress until the new list has loaded.
         self->setLoading(true);
         self->setLoadFailure(std::nullopt);

@@ -50,7 +50,7 @@ public:
     [[nodiscard]] bool hasMessage() const { return message_.has_value(); }
     [[nodiscard]] bool messageIsError() const { return messageIsError_; }
     [[nodiscard]] bool canAdd() const { return port_.passkeysAvailable(); }
-    void setClock(Clock* clock) { clock_ = clock; }
+    void setClock(core::Clock* clock) { clock_ = clock; }
     void setLocale(const QLocale& locale) { locale_ = locale; }
 
     // "mac.passkeys.settings.synced" for the device type "multi_device" exactly, else
@@ -81,7 +81,7 @@ private:
     void setMessage(std::optional<QString> text, bool isError);
 
     AccountSettingsPort& port_;
-    Clock* clock_ = &Clock::system();
+    core::Clock* clock_ = &core::Clock::system();
     QLocale locale_;
     std::optional<std::vector<accounts::model::Passkey::Summary>> passkeys_;
     bool working_ = false;

@@ -12,7 +12,7 @@ namespace velto::ui::settings {
 
 namespace {
 QString modelLabel(SettingsFacts::Model model) {
-    return strings::text(model == SettingsFacts::Model::standard ? "mac.settings.attention.standard"
+    return core::strings::text(model == SettingsFacts::Model::standard ? "mac.settings.attention.standard"
                                                                  : "mac.settings.attention.enhanced");
 }
 
@@ -29,20 +29,20 @@ QVariantList toVariants(const std::vector<AttentionItem>& items) {
 std::vector<AttentionItem> attentionItems(const SettingsFacts& facts) {
     std::vector<AttentionItem> items;
     if (!facts.essentialsGranted)
-        items.push_back({QStringLiteral("permissions"), strings::text("mac.settings.attention.permissions"),
-                         strings::text("mac.settings.attention.review_permissions")});
+        items.push_back({QStringLiteral("permissions"), core::strings::text("mac.settings.attention.permissions"),
+                         core::strings::text("mac.settings.attention.review_permissions")});
     using Download = SettingsFacts::Download;
     const QString label = modelLabel(facts.selectedModel);
-    const QString openTranscription = strings::text("mac.settings.attention.open_transcription");
+    const QString openTranscription = core::strings::text("mac.settings.attention.open_transcription");
     if (facts.selectedDownload == Download::failed) {
-        items.push_back({QStringLiteral("model"), AppStrings::settingsAttentionModelFailed(label), openTranscription});
+        items.push_back({QStringLiteral("model"), core::AppStrings::settingsAttentionModelFailed(label), openTranscription});
     } else if (facts.selectedDownload == Download::notDownloaded && facts.selectedModel == SettingsFacts::Model::enhanced &&
                (facts.systemTranscriberAvailable || !facts.usesCloud)) {
-        items.push_back({QStringLiteral("model"), AppStrings::settingsAttentionModelMissing(label), openTranscription});
+        items.push_back({QStringLiteral("model"), core::AppStrings::settingsAttentionModelMissing(label), openTranscription});
     }
     if (facts.couldNotCheckPolicy)
-        items.push_back({QStringLiteral("policy"), strings::text("mac.meeting.policy.could_not_check"),
-                         strings::text("common.try_again")});
+        items.push_back({QStringLiteral("policy"), core::strings::text("mac.meeting.policy.could_not_check"),
+                         core::strings::text("common.try_again")});
     return items;
 }
 

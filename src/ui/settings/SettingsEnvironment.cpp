@@ -57,7 +57,7 @@ QString SettingsEnvironment::viewUrl(const QString& module, const QString& name)
         {QStringLiteral("Velto/Workspace"), QStringLiteral("workspace pages")},
         {QStringLiteral("Velto/Folders"), QStringLiteral("folder pages")},
     };
-    logStandIn(QStringLiteral("the settings view ") + name, areas.value(module, module));
+    core::logStandIn(QStringLiteral("the settings view ") + name, areas.value(module, module));
     return {};
 }
 

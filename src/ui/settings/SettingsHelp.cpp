@@ -13,9 +13,9 @@ using namespace std::chrono_literals;
 
 QString aboutVersionText() {
     const QString missing = QStringLiteral("?");
-    const QString version = AppConfig::infoString(QStringLiteral("VeltoVersion")).value_or(missing);
-    const QString build = AppConfig::infoString(QStringLiteral("VeltoBuildNumber")).value_or(missing);
-    return AppStrings::settingsAboutVersion(version, build);
+    const QString version = core::AppConfig::infoString(QStringLiteral("VeltoVersion")).value_or(missing);
+    const QString build = core::AppConfig::infoString(QStringLiteral("VeltoBuildNumber")).value_or(missing);
+    return core::AppStrings::settingsAboutVersion(version, build);
 }
 
 SettingsUpdater::SettingsUpdater(Hooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(hooks)) {
@@ -33,9 +33,9 @@ void SettingsUpdater::refresh() {
     emit canCheckChanged();
 }
 
-SettingsHelpSupportModel::SettingsHelpSupportModel(QObject* parent) : SettingsHelpSupportModel(Clock::system(), parent) {}
+SettingsHelpSupportModel::SettingsHelpSupportModel(QObject* parent) : SettingsHelpSupportModel(core::Clock::system(), parent) {}
 
-SettingsHelpSupportModel::SettingsHelpSupportModel(Clock& clock, QObject* parent) : QObject(parent), clock_(clock) {}
+SettingsHelpSupportModel::SettingsHelpSupportModel(core::Clock& clock, QObject* parent) : QObject(parent), clock_(clock) {}
 
 void SettingsHelpSupportModel::setSupportEmail(const QString& email) {
     if (email == supportEmail_) return;
@@ -52,7 +52,7 @@ void SettingsHelpSupportModel::copySupportEmail() {
     auto waiting = resetLater(QPointer<SettingsHelpSupportModel>(this), clock_);
 }
 
-QCoro::Task<> SettingsHelpSupportModel::resetLater(QPointer<SettingsHelpSupportModel> self, Clock& clock) {
+QCoro::Task<> SettingsHelpSupportModel::resetLater(QPointer<SettingsHelpSupportModel> self, core::Clock& clock) {
     auto sleeping = clock.sleep(2s);
     co_await sleeping;
     if (self) self->setCopiedEmail(false);

@@ -8,7 +8,7 @@
 #include <functional>
 #include <qcoro/qcorotask.h>
 
-namespace velto {
+namespace velto::core {
 class Clock;
 }
 
@@ -53,7 +53,7 @@ public:
     // On the system's clock.
     explicit SettingsHelpSupportModel(QObject* parent = nullptr);
     // `clock` outlives the model's waits.
-    explicit SettingsHelpSupportModel(Clock& clock, QObject* parent = nullptr);
+    explicit SettingsHelpSupportModel(core::Clock& clock, QObject* parent = nullptr);
 
     [[nodiscard]] QString supportEmail() const { return supportEmail_; }
     void setSupportEmail(const QString& email);
@@ -67,10 +67,10 @@ signals:
     void copiedEmailChanged();
 
 private:
-    static QCoro::Task<> resetLater(QPointer<SettingsHelpSupportModel> self, Clock& clock);
+    static QCoro::Task<> resetLater(QPointer<SettingsHelpSupportModel> self, core::Clock& clock);
     void setCopiedEmail(bool value);
 
-    Clock& clock_;
+    core::Clock& clock_;
     QString supportEmail_;
     bool copiedEmail_ = false;
 };

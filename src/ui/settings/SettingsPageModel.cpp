@@ -7,8 +7,8 @@ VELTO_LOGGING_CATEGORY(lcSettingsPage, "velto.settings")
 
 namespace velto::ui::settings {
 
-SettingsPageModel::SettingsPageModel(ui::shell::ShellController& shell, Clock* clock, QObject* parent)
-    : QObject(parent), shell_(shell), clock_(clock ? clock : &Clock::system()), shownCategory_(shell.settingsCategory()) {
+SettingsPageModel::SettingsPageModel(ui::shell::ShellController& shell, core::Clock* clock, QObject* parent)
+    : QObject(parent), shell_(shell), clock_(clock ? clock : &core::Clock::system()), shownCategory_(shell.settingsCategory()) {
     connect(&shell_, &ui::shell::ShellController::settingsChanged, this, &SettingsPageModel::settingsChanged);
     connect(&shell_, &ui::shell::ShellController::reduceMotionChanged, this, &SettingsPageModel::reduceMotionChanged);
 }
@@ -108,7 +108,7 @@ void SettingsPageModel::setHighlighted(std::optional<links::SettingsAnchor> anch
     emit highlightedChanged();
 }
 
-QCoro::Task<> SettingsPageModel::run(QPointer<SettingsPageModel> self, Clock* clock, quint64 generation) {
+QCoro::Task<> SettingsPageModel::run(QPointer<SettingsPageModel> self, core::Clock* clock, quint64 generation) {
     auto pause = clock->sleep(scrollDelay);
     co_await pause;
     if (!self || self->generation_ != generation || !self->sequence_) co_return;

@@ -46,7 +46,7 @@ public:
     static constexpr std::chrono::milliseconds scrollDelay{80};
     static constexpr std::chrono::milliseconds highlightTime{2000};
 
-    explicit SettingsPageModel(ui::shell::ShellController& shell, Clock* clock = nullptr, QObject* parent = nullptr);
+    explicit SettingsPageModel(ui::shell::ShellController& shell, core::Clock* clock = nullptr, QObject* parent = nullptr);
 
     [[nodiscard]] QString category() const;
     [[nodiscard]] std::optional<links::SettingsCategory> categoryValue() const;
@@ -92,10 +92,10 @@ private:
     void cutShort();
     void scrollAndLight(links::SettingsAnchor anchor);
     void setHighlighted(std::optional<links::SettingsAnchor> anchor);
-    static QCoro::Task<> run(QPointer<SettingsPageModel> self, Clock* clock, quint64 generation);
+    static QCoro::Task<> run(QPointer<SettingsPageModel> self, core::Clock* clock, quint64 generation);
 
     ui::shell::ShellController& shell_;
-    Clock* clock_;
+    core::Clock* clock_;
     QString shownCategory_;
     QUuid shownFocus_;
     bool appeared_ = false;

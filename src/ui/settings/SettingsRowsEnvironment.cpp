@@ -17,7 +17,7 @@ SettingsRowsEnvironment* SettingsRowsEnvironment::create(QQmlEngine*, QJSEngine*
 
 struct SettingsRowsEnvironment::MeetingModels {
     std::unique_ptr<accounts::MeetingModeSettingsModel> meetingMode;
-    Preferences* device = nullptr;
+    core::Preferences* device = nullptr;
     std::unique_ptr<AudioRetention> audioRetention;
     std::unique_ptr<WhatLeavesModel> whatLeaves;
     std::unique_ptr<LiveAssistRowsModel> liveAssist;
@@ -31,7 +31,7 @@ SettingsRowsEnvironment::~SettingsRowsEnvironment() = default;
 accounts::MeetingModeSettingsModel* SettingsRowsEnvironment::meetingMode() const {
     return meeting_ ? meeting_->meetingMode.get() : nullptr;
 }
-Preferences* SettingsRowsEnvironment::devicePreferences() const { return meeting_ ? meeting_->device : nullptr; }
+core::Preferences* SettingsRowsEnvironment::devicePreferences() const { return meeting_ ? meeting_->device : nullptr; }
 AudioRetention* SettingsRowsEnvironment::audioRetention() const { return meeting_ ? meeting_->audioRetention.get() : nullptr; }
 WhatLeavesModel* SettingsRowsEnvironment::whatLeaves() const { return meeting_ ? meeting_->whatLeaves.get() : nullptr; }
 LiveAssistRowsModel* SettingsRowsEnvironment::liveAssist() const { return meeting_ ? meeting_->liveAssist.get() : nullptr; }
@@ -48,7 +48,7 @@ void SettingsRowsEnvironment::replaceMeetingModels(std::unique_ptr<MeetingModels
 
 void SettingsRowsEnvironment::setMeetingSources(const MeetingSources& sources) {
     auto models = std::make_unique<MeetingModels>();
-    Preferences& device = sources.device ? *sources.device : Preferences::shared();
+    core::Preferences& device = sources.device ? *sources.device : core::Preferences::shared();
     if (sources.assist) {
         std::function<bool(const QString&)> can = sources.can;
         if (!can && sources.accounts) {

@@ -55,7 +55,7 @@ public:
         detection::calendar::CalendarIntegrations* integrations = nullptr;
         permissions::PermissionCenter* permissions = nullptr;
         detection::CallDetectionPreferences* callDetection = nullptr;
-        Preferences* device = nullptr;
+        core::Preferences* device = nullptr;
     };
 
     // The maker's web site when the application gives none.
@@ -79,7 +79,7 @@ public:
     [[nodiscard]] accounts::MeetingModeSettingsModel* meetingMode() const;
     // The device's preference store the preference rows read and write; null until the meeting
     // sources are given, and after a clear.
-    [[nodiscard]] Preferences* devicePreferences() const;
+    [[nodiscard]] core::Preferences* devicePreferences() const;
     [[nodiscard]] AudioRetention* audioRetention() const;
     [[nodiscard]] WhatLeavesModel* whatLeaves() const;
     [[nodiscard]] LiveAssistRowsModel* liveAssist() const;

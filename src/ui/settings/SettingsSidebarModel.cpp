@@ -19,7 +19,7 @@ QVariantMap categoryRow(links::SettingsCategory category, bool dot) {
 }
 
 QVariantMap sectionHeader(const char* key) {
-    return {{QStringLiteral("kind"), QStringLiteral("header")}, {QStringLiteral("title"), strings::text(key)}};
+    return {{QStringLiteral("kind"), QStringLiteral("header")}, {QStringLiteral("title"), core::strings::text(key)}};
 }
 }  // namespace
 
@@ -67,14 +67,14 @@ QVariantList SettingsSidebarModel::results() const {
                                    {QStringLiteral("title"), title},
                                    {QStringLiteral("categoryTitle"), categoryTitle},
                                    {QStringLiteral("icon"), links::SettingsCategories::icon(category)},
-                                   {QStringLiteral("accessibleName"), AppStrings::settingsSearchResultA11y(title, categoryTitle)}});
+                                   {QStringLiteral("accessibleName"), core::AppStrings::settingsSearchResultA11y(title, categoryTitle)}});
     }
     return list;
 }
 
 QString SettingsSidebarModel::noResultsText() const {
     if (!showsResults() || !matches_.empty()) return {};
-    return AppStrings::settingsSearchNoResults(query_.trimmed());
+    return core::AppStrings::settingsSearchNoResults(query_.trimmed());
 }
 
 bool SettingsSidebarModel::showsDot(links::SettingsCategory category) const {

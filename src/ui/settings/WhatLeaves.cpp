@@ -12,7 +12,7 @@ namespace {
 
 using Feature = accounts::model::OrganizationPolicy::Feature;
 
-QString key(const std::string& name) { return strings::text("mac.settings.what_leaves." + name); }
+QString key(const std::string& name) { return core::strings::text("mac.settings.what_leaves." + name); }
 
 FactRow row(const char* icon, const std::string& name, const char* badge, bool localOrOff) {
     return {QString::fromLatin1(icon), key(name + "_title"), key(name + "_detail"), key(badge), localOrOff};
@@ -113,8 +113,8 @@ bool WhatLeavesModel::showsMeetingTimesNotice() const {
     return assist_ && meetingTimesNotice(assist_->policy()).has_value();
 }
 
-AudioRetention::AudioRetention(Preferences& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {
-    connect(&defaults_, &Preferences::changed, this, [this](const QString& changedKey) {
+AudioRetention::AudioRetention(core::Preferences& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {
+    connect(&defaults_, &core::Preferences::changed, this, [this](const QString& changedKey) {
         if (changedKey == QLatin1String(accounts::kRecordAudioInEveryMeeting)) emit statementChanged();
     });
 }

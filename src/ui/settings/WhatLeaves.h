@@ -107,13 +107,13 @@ class AudioRetention : public QObject {
     QML_UNCREATABLE("made by the application over its preferences")
     Q_PROPERTY(QString statement READ statement NOTIFY statementChanged)
 public:
-    explicit AudioRetention(Preferences& defaults, QObject* parent = nullptr);
+    explicit AudioRetention(core::Preferences& defaults, QObject* parent = nullptr);
     [[nodiscard]] QString statement() const;
 signals:
     void statementChanged();
 
 private:
-    Preferences& defaults_;
+    core::Preferences& defaults_;
 };
 
 }  // namespace velto::ui::settings

@@ -13,7 +13,7 @@ namespace velto::ui::shell {
 
 namespace {
 
-QString switchErrorDescription(const std::exception_ptr& error) { return api::failureText(error, strings::text("core.api.error.server")); }
+QString switchErrorDescription(const std::exception_ptr& error) { return api::failureText(error, core::strings::text("core.api.error.server")); }
 
 }  // namespace
 
@@ -41,7 +41,7 @@ void AccountSwitcherModel::rebuild() {
             row.name = workspace.name;
             row.current = currentId == workspace.id;
             if (!others.empty()) row.secondLine = state ? state->user.email.value_or(QString()) : QString();
-            else row.secondLine = strings::text(workspace.isPersonal() ? "mac.settings.workspace.personal" : "mac.settings.workspace.team");
+            else row.secondLine = core::strings::text(workspace.isPersonal() ? "mac.settings.workspace.personal" : "mac.settings.workspace.team");
             rows.push_back(std::move(row));
         }
         for (const auto& other : others) {
@@ -54,7 +54,7 @@ void AccountSwitcherModel::rebuild() {
                 row.needsSignIn = other.needsSignIn;
                 row.email = other.email;
                 row.warning = other.needsSignIn;
-                row.secondLine = other.needsSignIn ? strings::text("mac.settings.accounts.sign_in_again")
+                row.secondLine = other.needsSignIn ? core::strings::text("mac.settings.accounts.sign_in_again")
                                                    : other.email.value_or(other.displayName);
                 rows.push_back(std::move(row));
             }
@@ -196,7 +196,7 @@ QCoro::Task<void> AccountSwitcherModel::runSwitch(QPointer<AccountSwitcherModel>
     const QString description = switchErrorDescription(failure);
     qCInfo(lcSwitcher, "The switch failed: %s", qPrintable(description));
     // The menu stays open with the message, and the rows can be chosen again.
-    self->setFailure(strings::format("mac.settings.accounts.switch_failed", {description}));
+    self->setFailure(core::strings::format("mac.settings.accounts.switch_failed", {description}));
     self->setSwitching(std::nullopt);
 }
 

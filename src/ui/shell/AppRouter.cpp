@@ -32,7 +32,7 @@ const char* AppSections::titleKey(AppSection section) {
     return "";
 }
 
-QString AppSections::title(AppSection section) { return strings::text(titleKey(section)); }
+QString AppSections::title(AppSection section) { return core::strings::text(titleKey(section)); }
 
 QString AppRoute::kindName() const {
     switch (kind) {

@@ -12,7 +12,7 @@ namespace velto::ui::shell {
 
 
 CaptureAreaModel::CaptureAreaModel(Models models, QObject* parent) : QObject(parent), m_(std::move(models)) {
-    if (!m_.clock) m_.clock = &Clock::system();
+    if (!m_.clock) m_.clock = &core::Clock::system();
     connect(&timer_, &ui::kit::SecondBeat::timeout, this, &CaptureAreaModel::tick);
     if (auto* r = recorder()) {
         connect(r, &CaptureRecorder::changed, this, [this] {
@@ -53,20 +53,20 @@ bool CaptureAreaModel::isVoiceNote() const {
 }
 
 QString CaptureAreaModel::title() const {
-    return strings::text(isVoiceNote() ? "mac.home.capture.voice_note" : "mac.meeting.workspace.meeting_in_progress");
+    return core::strings::text(isVoiceNote() ? "mac.home.capture.voice_note" : "mac.meeting.workspace.meeting_in_progress");
 }
 
 QString CaptureAreaModel::statusText() const {
     const auto* r = recorder();
-    if (!r) return strings::text("mac.home.active.status.transcribing");
-    if (r->state() == CaptureRecorder::State::finishing) return strings::text("mac.home.active.status.saving");
-    if (r->isPaused()) return strings::text("mac.home.active.status.listening_off");
-    if (r->isPreparingTranscription()) return strings::text("mac.home.active.status.preparing");
-    return strings::text("mac.home.active.status.transcribing");
+    if (!r) return core::strings::text("mac.home.active.status.transcribing");
+    if (r->state() == CaptureRecorder::State::finishing) return core::strings::text("mac.home.active.status.saving");
+    if (r->isPaused()) return core::strings::text("mac.home.active.status.listening_off");
+    if (r->isPreparingTranscription()) return core::strings::text("mac.home.active.status.preparing");
+    return core::strings::text("mac.home.active.status.transcribing");
 }
 
 QString CaptureAreaModel::accessibleLabel() const {
-    return strings::text(isVoiceNote() ? "mac.capture.open_voice" : "mac.capture.open_meeting");
+    return core::strings::text(isVoiceNote() ? "mac.capture.open_voice" : "mac.capture.open_meeting");
 }
 
 bool CaptureAreaModel::processing() const {

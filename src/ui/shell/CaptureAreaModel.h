@@ -12,7 +12,7 @@
 #include <QQmlEngine>
 #include <QTimer>
 
-namespace velto {
+namespace velto::core {
 class Clock;
 }
 namespace velto::detection::prompts {
@@ -52,7 +52,7 @@ public:
         ShellController* shell = nullptr;
         MeetingWorkspaceModel* workspace = nullptr;
         detection::prompts::CaptureCoordinator* capture = nullptr;
-        Clock* clock = nullptr;
+        core::Clock* clock = nullptr;
     };
     explicit CaptureAreaModel(Models models, QObject* parent = nullptr);
 

@@ -26,7 +26,7 @@ bool SearchController::searchesWorkspace() const {
 }
 
 QString SearchController::placeholder() const {
-    return strings::text(searchesWorkspace() ? "mac.search.placeholder_workspace" : "mac.search.placeholder");
+    return core::strings::text(searchesWorkspace() ? "mac.search.placeholder_workspace" : "mac.search.placeholder");
 }
 
 void SearchController::availabilityMayHaveChanged() {
@@ -71,7 +71,7 @@ void SearchController::close() {
 }
 
 void SearchController::startWorkspaceSearch() {
-    const Generation::Token token = generation_.advance();
+    const core::Generation::Token token = generation_.advance();
     if (!searchesWorkspace() || !search::MeetingSearchMerge::isWorkspaceQuery(query_)) {
         // The caller rebuilds the list.
         workspaceResults_.clear();
@@ -81,8 +81,8 @@ void SearchController::startWorkspaceSearch() {
     auto running = searchWorkspace(QPointer<SearchController>(this), token, query_);
 }
 
-QCoro::Task<void> SearchController::searchWorkspace(QPointer<SearchController> self, Generation::Token token, QString query) {
-    Clock& clock = self->m_.clock ? *self->m_.clock : Clock::system();
+QCoro::Task<void> SearchController::searchWorkspace(QPointer<SearchController> self, core::Generation::Token token, QString query) {
+    core::Clock& clock = self->m_.clock ? *self->m_.clock : core::Clock::system();
     auto pause = clock.sleep(workspaceDelay);
     co_await pause;
     if (!self || !self->generation_.isCurrent(token)) co_return;
@@ -112,7 +112,7 @@ void SearchController::storeWorkspaceAnswer(const QString& query, std::vector<ap
 }
 
 void SearchController::reloadLocalHits() {
-    const Generation::Token token = localGeneration_.advance();
+    const core::Generation::Token token = localGeneration_.advance();
     if (m_.localHitsAsync && !query_.trimmed().isEmpty()) {
         // The list keeps the last answer until this one is in; the caller rebuilds it meanwhile.
         auto running = searchLocally(QPointer<SearchController>(this), token, query_);
@@ -122,7 +122,7 @@ void SearchController::reloadLocalHits() {
     localQuery_ = query_;
 }
 
-QCoro::Task<void> SearchController::searchLocally(QPointer<SearchController> self, Generation::Token token, QString query) {
+QCoro::Task<void> SearchController::searchLocally(QPointer<SearchController> self, core::Generation::Token token, QString query) {
     std::vector<search::LocalSearchHit> hits;
     try {
         auto reading = self->m_.localHitsAsync(query, localLimit);
@@ -159,7 +159,7 @@ QString SearchController::content() const {
     return QStringLiteral("results");
 }
 
-QString SearchController::noResultsMessage() const { return strings::format("mac.search.no_results.message", {query_}); }
+QString SearchController::noResultsMessage() const { return core::strings::format("mac.search.no_results.message", {query_}); }
 
 QVariantList SearchController::settingsRows() const {
     QVariantList rows;
@@ -173,7 +173,7 @@ QVariantList SearchController::settingsRows() const {
             {QStringLiteral("title"), title},
             {QStringLiteral("categoryTitle"), categoryTitle},
             {QStringLiteral("icon"), settings::links::SettingsCategories::icon(category)},
-            {QStringLiteral("accessibleName"), strings::format("mac.settings.search.result_a11y", {title, categoryTitle})},
+            {QStringLiteral("accessibleName"), core::strings::format("mac.settings.search.result_a11y", {title, categoryTitle})},
         });
     }
     return rows;
@@ -221,7 +221,7 @@ QVariantList SearchController::entries() const {
 }
 
 QString SearchController::countText() const {
-    return results_.empty() ? QString() : strings::format("mac.search.results.count", static_cast<long long>(results_.size()));
+    return results_.empty() ? QString() : core::strings::format("mac.search.results.count", static_cast<long long>(results_.size()));
 }
 
 void SearchController::openEntry(int index) {

@@ -48,7 +48,7 @@ struct SearchModels {
     // Records "meeting_opened" with the source "search".
     std::function<void()> trackMeetingOpened;
     // The pause before the service is asked runs on it (the system clock when none).
-    Clock* clock = nullptr;
+    core::Clock* clock = nullptr;
     search::RowLocale rowLocale;
 };
 
@@ -116,8 +116,8 @@ signals:
     void resultsChanged();
 
 private:
-    static QCoro::Task<void> searchWorkspace(QPointer<SearchController> self, Generation::Token token, QString query);
-    static QCoro::Task<void> searchLocally(QPointer<SearchController> self, Generation::Token token, QString query);
+    static QCoro::Task<void> searchWorkspace(QPointer<SearchController> self, core::Generation::Token token, QString query);
+    static QCoro::Task<void> searchLocally(QPointer<SearchController> self, core::Generation::Token token, QString query);
     void startWorkspaceSearch();
     void storeWorkspaceAnswer(const QString& query, std::vector<api::MeetingSearchResult> results);
     void reloadLocalHits();
@@ -127,8 +127,8 @@ private:
     SearchModels m_;
     QPointer<AppRouter> router_;
     std::function<void()> close_;
-    Generation generation_;
-    Generation localGeneration_;
+    core::Generation generation_;
+    core::Generation localGeneration_;
     QString query_;
     std::vector<search::LocalSearchHit> localHits_;
     QString localQuery_;

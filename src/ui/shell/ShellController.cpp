@@ -167,7 +167,7 @@ bool ShellController::followQuestionPresent() const { return m_.folders && m_.fo
 QString ShellController::followBody() const {
     if (!m_.folders) return {};
     const auto q = m_.folders->followQuestion();
-    return q ? strings::format("mac.folders.follow.body", {q->meetingTitle, q->folderName}) : QString();
+    return q ? core::strings::format("mac.folders.follow.body", {q->meetingTitle, q->folderName}) : QString();
 }
 
 bool ShellController::followUndoShown() const { return m_.folders && m_.folders->followUndoFolder().has_value(); }
@@ -220,7 +220,7 @@ void ShellController::expandAsk() {
     if (selection_ != AppSection::chat) chatOrigin_ = selection_.value_or(AppSection::home);
     if (m_.asks) {
         if (!m_.asks->pinned())
-            m_.asks->setPinned(m_.asks->sessionForAllMeetings(strings::text("mac.chat.scope.your_meetings")));
+            m_.asks->setPinned(m_.asks->sessionForAllMeetings(core::strings::text("mac.chat.scope.your_meetings")));
         m_.asks->setPresentation(AskDock::Presentation::page);
     }
     setSelection(AppSection::chat);
@@ -360,8 +360,8 @@ QString ShellController::destinationAt(int index) const {
     case AppRoute::Kind::folder:
         return folderName(below.id);
     case AppRoute::Kind::meeting:
-    case AppRoute::Kind::workspaceMeeting: return strings::text("mac.shell.back.meeting");
-    case AppRoute::Kind::liveMeeting: return strings::text("mac.shell.ask.context.this_live_meeting");
+    case AppRoute::Kind::workspaceMeeting: return core::strings::text("mac.shell.back.meeting");
+    case AppRoute::Kind::liveMeeting: return core::strings::text("mac.shell.ask.context.this_live_meeting");
     }
     return sectionTitle();
 }
@@ -370,7 +370,7 @@ QStringList ShellController::meetingTitles() const {
     QStringList titles;
     if (m_.library)
         for (const auto& meeting : m_.library->meetings())
-            titles.push_back(meeting.title.isEmpty() ? strings::text("mac.home.timeline.row.untitled") : meeting.title);
+            titles.push_back(meeting.title.isEmpty() ? core::strings::text("mac.home.timeline.row.untitled") : meeting.title);
     return titles;
 }
 
@@ -397,7 +397,7 @@ bool ShellController::workspaceMeetingAvailable(const QString& id) const {
 QString ShellController::folderName(const QString& id) const {
     if (m_.folders)
         if (auto name = m_.folders->folderName(id)) return *name;
-    return strings::text("mac.sidebar.section.folders");
+    return core::strings::text("mac.sidebar.section.folders");
 }
 
 QString ShellController::pageFocusKind(const QVariantMap& route) const {
@@ -434,7 +434,7 @@ QString ShellController::pageUrl(const QString& name) {
         {QStringLiteral("Velto/Workspace"), QStringLiteral("workspace pages")},
         {QStringLiteral("Velto/Ask"), QStringLiteral("Ask")},
     };
-    logStandIn(QStringLiteral("the shell's view ") + name, areas.value(module, module));
+    core::logStandIn(QStringLiteral("the shell's view ") + name, areas.value(module, module));
     return {};
 }
 

@@ -14,7 +14,7 @@
 #include <QQmlEngine>
 #include <functional>
 
-namespace velto {
+namespace velto::core {
 class Preferences;
 }
 namespace velto::detection::prompts {
@@ -77,7 +77,7 @@ public:
         MeetingWorkspace* meetingWorkspace = nullptr;
         // Posts the settings requests and opens the main window; optional.
         detection::prompts::CaptureCoordinator* capture = nullptr;
-        Preferences* preferences = nullptr;
+        core::Preferences* preferences = nullptr;
         // Records "meeting_opened" with the source "other".
         std::function<void()> trackMeetingOpened;
         // What the search overlay reads; no overlay model without it.

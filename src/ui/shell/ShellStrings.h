@@ -13,7 +13,7 @@ class ShellStrings : public QObject {
     QML_SINGLETON
 public:
     using QObject::QObject;
-    Q_INVOKABLE QString text(const QString& key) const { return strings::text(key.toStdString()); }
+    Q_INVOKABLE QString text(const QString& key) const { return core::strings::text(key.toStdString()); }
     // The key's text with %1, %2 … filled in order.
     Q_INVOKABLE QString format(const QString& key, const QStringList& args) const {
         QString result = text(key);

@@ -81,12 +81,12 @@ QString SidebarModel::workspaceLabel() const { return workspaceLabelOf(m_.accoun
 
 QString SidebarModel::workspaceLabelOf(const std::optional<accounts::model::AccountState>& state) {
     if (!state || !state->organization) return {};
-    if (state->organization->kind == QLatin1String("personal")) return strings::text("mac.sidebar.workspace.personal");
+    if (state->organization->kind == QLatin1String("personal")) return core::strings::text("mac.sidebar.workspace.personal");
     return state->organization->name;
 }
 
 QString SidebarModel::accountAccessibleName() const {
-    return strings::format("mac.sidebar.account.open_settings", {userName()});
+    return core::strings::format("mac.sidebar.account.open_settings", {userName()});
 }
 
 void SidebarModel::setShowingSwitcher(bool showing) {

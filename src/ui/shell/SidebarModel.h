@@ -41,7 +41,7 @@ public:
         MeetingWorkspaceModel* workspace = nullptr;
         // Takes the settings requests and starts captures; optional.
         detection::prompts::CaptureCoordinator* capture = nullptr;
-        Clock* clock = nullptr;
+        core::Clock* clock = nullptr;
     };
     explicit SidebarModel(Models models, QObject* parent = nullptr);
 

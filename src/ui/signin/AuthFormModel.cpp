@@ -295,7 +295,7 @@ QCoro::Task<void> AuthFormModel::passwordReset() {
     if (!self) co_return;
     resetRunning_ = false;
     if (error) errorMessage_ = describeSignInError(error);
-    else notice_ = strings::text("mac.auth.form.reset_sent");
+    else notice_ = core::strings::text("mac.auth.form.reset_sent");
     emit changed();
 }
 

@@ -69,7 +69,7 @@ QCoro::Task<void> EmailCodeSignInModel::sendCode(std::optional<QString> replacem
     if (!error) {
         sentTo_ = address;
         code_.clear();
-        notice_ = resend ? strings::text("mac.auth.email_code.new_code") : QString();
+        notice_ = resend ? core::strings::text("mac.auth.email_code.new_code") : QString();
         emit changed();
         emit focusRequested();
         co_return;
@@ -173,7 +173,7 @@ QCoro::Task<void> TwoStepSignInModel::submitCode() {
     const SignInFailure failure = SignInFailure::of(error);
     if (failure.apiKind == api::APIError::Kind::unauthorized || failure.apiKind == api::APIError::Kind::signInExpired) {
         emit changed();
-        if (callbacks_.onCancel) callbacks_.onCancel(strings::text("mac.auth.two_step.expired"));
+        if (callbacks_.onCancel) callbacks_.onCancel(core::strings::text("mac.auth.two_step.expired"));
         co_return;
     }
     errorMessage_ = describeSignInError(error);
@@ -195,7 +195,7 @@ QCoro::Task<void> TwoStepSignInModel::completeWithPasskey() {
         const SignInFailure failure = SignInFailure::of(error);
         if (failure.apiKind == api::APIError::Kind::signInExpired) {
             emit changed();
-            if (callbacks_.onCancel) callbacks_.onCancel(strings::text("mac.auth.two_step.expired"));
+            if (callbacks_.onCancel) callbacks_.onCancel(core::strings::text("mac.auth.two_step.expired"));
             co_return;
         }
         if (failure.kind != SignInFailure::Kind::cancelled) errorMessage_ = describeSignInError(error);
@@ -249,7 +249,7 @@ QCoro::Task<void> SingleSignOnModel::signIn() {
     }
     if (!self) co_return;
     if (!error && !usesSingleSignOn) {
-        errorMessage_ = strings::text("mac.sso.form.not_set_up");
+        errorMessage_ = core::strings::text("mac.sso.form.not_set_up");
         working_ = waiting_ = false;
         emit changed();
         co_return;

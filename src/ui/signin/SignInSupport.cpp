@@ -41,7 +41,7 @@ QString describeSignInError(std::exception_ptr error) {
     } catch (const accounts::ServerSignInError& failure) {
         return failure.localizedDescription();
     } catch (...) {
-        return strings::text("core.account.sign_in.failed");
+        return core::strings::text("core.account.sign_in.failed");
     }
 }
 

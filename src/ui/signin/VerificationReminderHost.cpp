@@ -4,8 +4,8 @@
 
 namespace velto::ui::signin {
 
-VerificationReminderHost::VerificationReminderHost(accounts::AccountStore& store, Preferences& devicePreferences,
-                                                   Clock* clock, QObject* parent)
+VerificationReminderHost::VerificationReminderHost(accounts::AccountStore& store, core::Preferences& devicePreferences,
+                                                   core::Clock* clock, QObject* parent)
     : QObject(parent),
       store_(store),
       preferences_(devicePreferences),

@@ -18,7 +18,7 @@ class VerificationReminderHost : public QObject {
     Q_PROPERTY(VerificationReminderModel* reminder READ reminder NOTIFY reminderChanged)
 
 public:
-    VerificationReminderHost(accounts::AccountStore& store, Preferences& devicePreferences, Clock* clock = nullptr,
+    VerificationReminderHost(accounts::AccountStore& store, core::Preferences& devicePreferences, core::Clock* clock = nullptr,
                              QObject* parent = nullptr);
     [[nodiscard]] VerificationReminderModel* reminder() const { return reminder_; }
 
@@ -29,8 +29,8 @@ private:
     void follow();
 
     accounts::AccountStore& store_;
-    Preferences& preferences_;
-    Clock* clock_;
+    core::Preferences& preferences_;
+    core::Clock* clock_;
     std::shared_ptr<EmailVerificationPort> port_;
     QPointer<VerificationReminderModel> reminder_;
 };

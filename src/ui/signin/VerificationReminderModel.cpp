@@ -62,7 +62,7 @@ QString failureText(std::exception_ptr failure) {
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return strings::text("core.api.error.server");
+        return core::strings::text("core.api.error.server");
     }
 }
 
@@ -73,23 +73,23 @@ struct VerificationReminderModel::Run {
     QString code;
     std::chrono::nanoseconds start{0};
     bool decided = false;
-    Clock* clock = nullptr;
+    core::Clock* clock = nullptr;
     std::shared_ptr<EmailVerificationPort> port;
 };
 
 VerificationReminderModel::VerificationReminderModel(QString email, std::shared_ptr<EmailVerificationPort> port,
-                                                     Preferences& devicePreferences, Clock* clock, QObject* parent)
+                                                     core::Preferences& devicePreferences, core::Clock* clock, QObject* parent)
     : QObject(parent),
       email_(std::move(email)),
       port_(std::move(port)),
       preferences_(devicePreferences),
-      clock_(clock ? *clock : Clock::system()) {
+      clock_(clock ? *clock : core::Clock::system()) {
     ticker_.setInterval(1000);
     connect(&ticker_, &QTimer::timeout, this, [this] {
         emit changed();
         updateTicker();
     });
-    connect(&preferences_, &Preferences::changed, this, [this](const QString& key) {
+    connect(&preferences_, &core::Preferences::changed, this, [this](const QString& key) {
         if (key == QLatin1String(kDeadlineKey) || key == QLatin1String(kAddressKey)) notify();
     });
     updateTicker();
@@ -113,9 +113,9 @@ int VerificationReminderModel::cooldownRemaining() const {
 }
 
 QString VerificationReminderModel::resendLabel() const {
-    if (sending_) return strings::text("mac.account.verify.sending");
-    if (const int left = cooldownRemaining(); left > 0) return AppStrings::accountVerifyCooldown(left);
-    return strings::text("mac.account.verify.resend");
+    if (sending_) return core::strings::text("mac.account.verify.sending");
+    if (const int left = cooldownRemaining(); left > 0) return core::AppStrings::accountVerifyCooldown(left);
+    return core::strings::text("mac.account.verify.resend");
 }
 
 bool VerificationReminderModel::canResend() const {
@@ -128,7 +128,7 @@ bool VerificationReminderModel::canSubmit() const {
 
 QString VerificationReminderModel::cardMessage() const {
     if (resendError_) return *resendError_;
-    return sent_ ? AppStrings::accountVerifySentAgain(email_) : AppStrings::accountVerifySent(email_);
+    return sent_ ? core::AppStrings::accountVerifySentAgain(email_) : core::AppStrings::accountVerifySent(email_);
 }
 
 QString VerificationReminderModel::sheetError() const {
@@ -137,22 +137,22 @@ QString VerificationReminderModel::sheetError() const {
 }
 
 QString VerificationReminderModel::footerText() const {
-    return sent_ ? AppStrings::accountVerifySentAgain(email_) : strings::text("mac.account.verify.not_received");
+    return sent_ ? core::AppStrings::accountVerifySentAgain(email_) : core::strings::text("mac.account.verify.not_received");
 }
 
 QString VerificationReminderModel::bodyBefore() const {
-    const QString body = AppStrings::accountVerifyModalBody(email_);
+    const QString body = core::AppStrings::accountVerifyModalBody(email_);
     const auto at = email_.isEmpty() ? -1 : body.indexOf(email_);
     return at < 0 ? body : body.left(at);
 }
 
 QString VerificationReminderModel::bodyAddress() const {
-    const QString body = AppStrings::accountVerifyModalBody(email_);
+    const QString body = core::AppStrings::accountVerifyModalBody(email_);
     return !email_.isEmpty() && body.contains(email_) ? email_ : QString();
 }
 
 QString VerificationReminderModel::bodyAfter() const {
-    const QString body = AppStrings::accountVerifyModalBody(email_);
+    const QString body = core::AppStrings::accountVerifyModalBody(email_);
     const auto at = email_.isEmpty() ? -1 : body.indexOf(email_);
     return at < 0 ? QString() : body.mid(at + email_.size());
 }
@@ -227,7 +227,7 @@ void VerificationReminderModel::submitCode() {
         return;
     }
     if (code_.size() != kCodeLength) {
-        verificationError_ = strings::text("mac.account.verify.invalid_length");
+        verificationError_ = core::strings::text("mac.account.verify.invalid_length");
         notify();
         return;
     }
@@ -298,7 +298,7 @@ void VerificationReminderModel::finish(Run& run, Outcome outcome, const QString&
     case Outcome::timedOut:
         qCCritical(lcVerify, "verify timed out after %f s", seconds);
         diagnostics::analytics::trackEmailVerificationSubmitted(diagnostics::analytics::EmailVerificationOutcome::timedOut, seconds);
-        verificationError_ = strings::text("mac.account.verify.timed_out");
+        verificationError_ = core::strings::text("mac.account.verify.timed_out");
         break;
     case Outcome::failed:
         qCCritical(lcVerify, "verify failed after %f s: %s", seconds, qUtf8Printable(failure));

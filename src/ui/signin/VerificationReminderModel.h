@@ -16,7 +16,9 @@
 #include <qcoro/qcorotask.h>
 
 namespace velto {
+namespace core {
 class Preferences;
+}
 namespace accounts {
 class AccountStore;
 }
@@ -101,8 +103,8 @@ public:
     static constexpr const char* kDeadlineKey = "verificationResendDeadline";
     static constexpr const char* kAddressKey = "verificationResendAddress";
 
-    VerificationReminderModel(QString email, std::shared_ptr<EmailVerificationPort> port, Preferences& devicePreferences,
-                              Clock* clock = nullptr, QObject* parent = nullptr);
+    VerificationReminderModel(QString email, std::shared_ptr<EmailVerificationPort> port, core::Preferences& devicePreferences,
+                              core::Clock* clock = nullptr, QObject* parent = nullptr);
     ~VerificationReminderModel() override;
 
     [[nodiscard]] QString email() const { return email_; }
@@ -156,8 +158,8 @@ private:
 
     QString email_;
     std::shared_ptr<EmailVerificationPort> port_;
-    Preferences& preferences_;
-    Clock& clock_;
+    core::Preferences& preferences_;
+    core::Clock& clock_;
     bool sent_ = false;
     bool sending_ = false;
     bool verifying_ = false;

@@ -21,17 +21,17 @@ void DownloadProgress::setTotal(qint64 total) {
 double DownloadProgress::fraction() const { return downloadFraction(bytes_, total_); }
 
 QString DownloadProgress::amounts() const {
-    return AppStrings::settingsModelsProgress(ui::kit::fileSizeText(bytes_), ui::kit::fileSizeText(total_));
+    return core::AppStrings::settingsModelsProgress(ui::kit::fileSizeText(bytes_), ui::kit::fileSizeText(total_));
 }
 
 QString DownloadProgress::percent() const { return visiblePercent(fraction()); }
 
 int DownloadProgress::spokenPercent() const { return speechmodels::spokenPercent(fraction()); }
 
-QString DownloadProgress::spokenValue() const { return AppStrings::settingsModelsPercentA11y(spokenPercent()); }
+QString DownloadProgress::spokenValue() const { return core::AppStrings::settingsModelsPercentA11y(spokenPercent()); }
 
 QString DownloadProgress::readinessAmounts() const {
-    return AppStrings::readinessProgress(ui::kit::fileSizeText(bytes_), ui::kit::fileSizeText(total_));
+    return core::AppStrings::readinessProgress(ui::kit::fileSizeText(bytes_), ui::kit::fileSizeText(total_));
 }
 
 double DownloadProgress::fillWidth(double barWidth) const { return speechmodels::fillWidth(barWidth, fraction()); }

@@ -58,7 +58,7 @@ bool ModelsSettingsModel::showsStandard() const { return snapshotFrom(models_).a
 
 QString ModelsSettingsModel::standardDetail() const {
     const auto ready = readyAppleLanguages(snapshotFrom(models_));
-    return ready.empty() ? strings::text("mac.settings.models.local_languages_missing") : joinNames(ready);
+    return ready.empty() ? core::strings::text("mac.settings.models.local_languages_missing") : joinNames(ready);
 }
 
 bool ModelsSettingsModel::standardInUse() const { return speechmodels::standardInUse(snapshotFrom(models_)); }
@@ -91,34 +91,34 @@ QString shareText(const QString& variant, int processors) {
 QString ModelsSettingsModel::engineNow() const {
     const auto s = snapshotFrom(models_);
     QString engine;
-    if (usesCloud()) engine = strings::text("mac.settings.models.engine.cloud");
+    if (usesCloud()) engine = core::strings::text("mac.settings.models.engine.cloud");
     else if (s.selected == transcription::TranscriptionModel::whisperLargeTurbo && s.enhanced.kind == DownloadState::ready)
-        engine = strings::format("mac.settings.models.engine.whisper", {variantName(s.installedVariant)});
-    else if (s.standard.kind == DownloadState::ready) engine = strings::text("mac.settings.models.engine.standard");
-    else engine = strings::text("mac.settings.models.engine.none");
-    return strings::format("mac.settings.models.engine_now", {engine});
+        engine = core::strings::format("mac.settings.models.engine.whisper", {variantName(s.installedVariant)});
+    else if (s.standard.kind == DownloadState::ready) engine = core::strings::text("mac.settings.models.engine.standard");
+    else engine = core::strings::text("mac.settings.models.engine.none");
+    return core::strings::format("mac.settings.models.engine_now", {engine});
 }
 
 QString ModelsSettingsModel::enhancedTitle() const {
-    return strings::format("mac.settings.models.enhanced_named", {variantName(shownWhisperVariant(snapshotFrom(models_)))});
+    return core::strings::format("mac.settings.models.enhanced_named", {variantName(shownWhisperVariant(snapshotFrom(models_)))});
 }
 
 QString ModelsSettingsModel::enhancedDetail() const {
     const auto s = snapshotFrom(models_);
     if (s.enhanced.kind == DownloadState::ready && !s.installedVariant.isEmpty()) {
-        QString text = strings::format("mac.settings.models.enhanced_installed",
+        QString text = core::strings::format("mac.settings.models.enhanced_installed",
                                        {variantName(s.installedVariant), bytesText(s.installedBytes),
                                         shareText(s.installedVariant, s.processors)});
         if (!whisperKeepsUpHere(s.installedVariant, s.processors)) {
             text += QLatin1Char(' ') + (s.whisperKeepsUp && s.installedVariant != s.offeredVariant
-                                            ? strings::format("mac.settings.models.enhanced_too_slow_offer",
+                                            ? core::strings::format("mac.settings.models.enhanced_too_slow_offer",
                                                               {variantName(s.offeredVariant)})
-                                            : strings::text("mac.settings.models.enhanced_too_slow_installed"));
+                                            : core::strings::text("mac.settings.models.enhanced_too_slow_installed"));
         }
         return text;
     }
-    if (!s.whisperKeepsUp) return strings::text("mac.settings.models.enhanced_too_slow");
-    return strings::format("mac.settings.models.enhanced_offer",
+    if (!s.whisperKeepsUp) return core::strings::text("mac.settings.models.enhanced_too_slow");
+    return core::strings::format("mac.settings.models.enhanced_offer",
                            {bytesText(offeredWhisperBytes(s)), shareText(s.offeredVariant, s.processors)});
 }
 

@@ -45,10 +45,10 @@ QString ReadinessModel::chosenLanguageName() const { return languageName(chosenL
 
 QString ReadinessModel::rowTitle() const {
     switch (readiness().kind) {
-    case Kind::checking: return strings::text("mac.readiness.transcription");
-    case Kind::appleSpeech: return strings::text("mac.models.apple.name");
+    case Kind::checking: return core::strings::text("mac.readiness.transcription");
+    case Kind::appleSpeech: return core::strings::text("mac.models.apple.name");
     case Kind::whisper:
-        return strings::format("mac.settings.models.engine.whisper", {whisperVariantTitle(shownWhisperVariant(snapshot()))});
+        return core::strings::format("mac.settings.models.engine.whisper", {whisperVariantTitle(shownWhisperVariant(snapshot()))});
     }
     return {};
 }
@@ -58,16 +58,16 @@ QString ReadinessModel::rowDetail() const {
     const TranscriptionReadiness r = readinessOf(s);
     const QString name = languageName(chosenLanguage(s));
     switch (r.kind) {
-    case Kind::checking: return strings::text("mac.readiness.checking");
+    case Kind::checking: return core::strings::text("mac.readiness.checking");
     case Kind::appleSpeech:
-        return r.language.kind == LanguageState::ready ? AppStrings::readinessLanguageReady(name)
-                                                       : AppStrings::readinessLanguageNeedsDownload(name);
+        return r.language.kind == LanguageState::ready ? core::AppStrings::readinessLanguageReady(name)
+                                                       : core::AppStrings::readinessLanguageNeedsDownload(name);
     case Kind::whisper:
-        if (r.whisper.kind == DownloadState::ready) return strings::text("mac.readiness.whisper_ready");
-        if (r.fallback && s.appleAvailable) return AppStrings::readinessWhisperOnly(name);
+        if (r.whisper.kind == DownloadState::ready) return core::strings::text("mac.readiness.whisper_ready");
+        if (r.fallback && s.appleAvailable) return core::AppStrings::readinessWhisperOnly(name);
         // The variant chosen for this machine and its size, as Settings → Meetings offers it.
-        if (!s.whisperKeepsUp) return strings::text("mac.settings.models.enhanced_too_slow");
-        return strings::format("mac.models.whisper.offer", {ui::kit::fileSizeText(offeredWhisperBytes(s))});
+        if (!s.whisperKeepsUp) return core::strings::text("mac.settings.models.enhanced_too_slow");
+        return core::strings::format("mac.models.whisper.offer", {ui::kit::fileSizeText(offeredWhisperBytes(s))});
     }
     return {};
 }
@@ -101,9 +101,9 @@ double ReadinessModel::installFraction() const {
 
 QString ReadinessModel::offlineNotice() const {
     const TranscriptionReadiness r = readiness();
-    if (r.kind == Kind::checking) return strings::text("mac.readiness.offline_checking");
+    if (r.kind == Kind::checking) return core::strings::text("mac.readiness.offline_checking");
     const QString name = chosenLanguageName();
-    return r.isReady() ? AppStrings::readinessOfflineReady(name) : AppStrings::readinessOfflineAfterDownload(name);
+    return r.isReady() ? core::AppStrings::readinessOfflineReady(name) : core::AppStrings::readinessOfflineAfterDownload(name);
 }
 
 QString ReadinessModel::offlineSymbol() const {

@@ -30,7 +30,7 @@ void CorrectableLineModel::setPlaying(bool on) {
 
 QString CorrectableLineModel::editedTooltip() const {
     if (!inputs_.segment.originalText) return {};
-    return strings::format("mac.transcript.line.originally", {*inputs_.segment.originalText});
+    return core::strings::format("mac.transcript.line.originally", {*inputs_.segment.originalText});
 }
 
 QString CorrectableLineModel::speakerKey() const { return inputs_.segment.speakerKey(inputs_.transcript.speakers); }

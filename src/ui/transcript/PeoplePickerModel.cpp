@@ -39,7 +39,7 @@ QString failureText(std::exception_ptr error) {
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return strings::format("mac.transcript.correction.save_failed", {QString()});
+        return core::strings::format("mac.transcript.correction.save_failed", {QString()});
     }
 }
 
@@ -94,14 +94,14 @@ PeoplePickerModel::~PeoplePickerModel() = default;
 
 QString PeoplePickerModel::title() const {
     if (purpose_.kind == PickerPurpose::Kind::speaker)
-        return strings::format("mac.transcript.picker.title_speaker", {store::model::SpeakerLabel::localizedName(purpose_.name)});
-    return strings::text("mac.transcript.picker.title_line");
+        return core::strings::format("mac.transcript.picker.title_speaker", {store::model::SpeakerLabel::localizedName(purpose_.name)});
+    return core::strings::text("mac.transcript.picker.title_line");
 }
 
 QString PeoplePickerModel::footnote() const {
-    QString text = strings::text("mac.transcript.picker.footnote");
+    QString text = core::strings::text("mac.transcript.picker.footnote");
     const bool cloud = services_.library && services_.library->isCloudMeeting(meeting_.id);
-    if (!cloud) text += QLatin1Char(' ') + strings::text("mac.transcript.picker.footnote_local");
+    if (!cloud) text += QLatin1Char(' ') + core::strings::text("mac.transcript.picker.footnote_local");
     return text;
 }
 
@@ -158,7 +158,7 @@ bool PeoplePickerModel::offersTypedName() const {
     return true;
 }
 
-QString PeoplePickerModel::typedNameTitle() const { return strings::format("mac.transcript.picker.add", {trimmedQuery()}); }
+QString PeoplePickerModel::typedNameTitle() const { return core::strings::format("mac.transcript.picker.add", {trimmedQuery()}); }
 
 void PeoplePickerModel::start() {
     if (started_) return;
@@ -194,7 +194,7 @@ QCoro::Task<> PeoplePickerModel::loadAttendees() {
 
 QCoro::Task<> PeoplePickerModel::searchDirectory(QString query, int generation) {
     QPointer<PeoplePickerModel> self(this);
-    Clock* clock = services_.clock ? services_.clock : &Clock::system();
+    core::Clock* clock = services_.clock ? services_.clock : &core::Clock::system();
     if (!query.isEmpty()) {
         auto pause = clock->sleep(searchPause);
         co_await pause;
@@ -211,7 +211,7 @@ QCoro::Task<> PeoplePickerModel::searchDirectory(QString query, int generation) 
     }
     if (!self || generation != searchGeneration_) co_return;
     if (failed) {
-        setFailure(strings::text("mac.transcript.picker.offline"));
+        setFailure(core::strings::text("mac.transcript.picker.offline"));
         co_return;
     }
     people_ = std::move(found);

@@ -21,7 +21,9 @@
 #include <vector>
 
 namespace velto {
+namespace core {
 class Clock;
+}
 namespace api {
 class VeltoClient;
 }
@@ -39,7 +41,7 @@ struct CorrectionServices {
     store::MeetingLibrary* library = nullptr;
     api::VeltoClient* client = nullptr;
     std::function<bool(const QString&)> can;
-    Clock* clock = nullptr;
+    core::Clock* clock = nullptr;
     // Puts plain text on the clipboard; the system clipboard when unset.
     std::function<void(const QString&)> copy;
 

@@ -22,28 +22,28 @@ size_t qHash(const PickerPurpose& purpose, size_t seed) {
 std::vector<SpeakerMenuItem> speakerMenuItems(const MeetingTranscript& transcript, const QString& speakerKey) {
     using Item = SpeakerMenuItem;
     std::vector<Item> items;
-    items.push_back({Item::Kind::heading, strings::text("mac.transcript.speaker_menu.title"), {}, false, {}, {}});
+    items.push_back({Item::Kind::heading, core::strings::text("mac.transcript.speaker_menu.title"), {}, false, {}, {}});
     const auto choice = [&](QString title, const QString& key, SpeakerChoice c) {
         const bool current = key == speakerKey;
         items.push_back({Item::Kind::choice, std::move(title), current ? QStringLiteral("checkmark") : QStringLiteral("person"),
                          current, std::move(c), {}});
     };
-    choice(strings::text("mac.transcript.speaker_menu.me"), QStringLiteral("me"), SpeakerChoice::me());
+    choice(core::strings::text("mac.transcript.speaker_menu.me"), QStringLiteral("me"), SpeakerChoice::me());
     const auto listed = transcript.namedSpeakers();
     for (const auto& speaker : listed)
         choice(store::model::SpeakerLabel::localizedName(speaker.name), speaker.id, SpeakerChoice::speaker(speaker.id));
-    choice(strings::text("mac.transcript.speaker_menu.others"), QStringLiteral("others"), SpeakerChoice::others());
+    choice(core::strings::text("mac.transcript.speaker_menu.others"), QStringLiteral("others"), SpeakerChoice::others());
     items.push_back({Item::Kind::divider, {}, {}, false, {}, {}});
-    items.push_back({Item::Kind::pick, strings::text("mac.transcript.speaker_menu.someone_else"),
+    items.push_back({Item::Kind::pick, core::strings::text("mac.transcript.speaker_menu.someone_else"),
                      QStringLiteral("person.badge.plus"), false, {}, PickerPurpose::line()});
     if (transcript.isUnnamedRoomSpeaker(speakerKey)) {
-        items.push_back({Item::Kind::pick, strings::text("mac.transcript.speaker_menu.name_this"), QStringLiteral("pencil"),
+        items.push_back({Item::Kind::pick, core::strings::text("mac.transcript.speaker_menu.name_this"), QStringLiteral("pencil"),
                          false, {}, PickerPurpose::voice(speakerKey)});
     } else {
         for (const auto& speaker : listed) {
             if (speaker.id != speakerKey) continue;
             items.push_back({Item::Kind::pick,
-                             strings::format("mac.transcript.speaker_menu.rename", {store::model::SpeakerLabel::localizedName(speaker.name)}),
+                             core::strings::format("mac.transcript.speaker_menu.rename", {store::model::SpeakerLabel::localizedName(speaker.name)}),
                              QStringLiteral("pencil"), false, {}, PickerPurpose::speaker(speaker.id, speaker.name)});
             break;
         }

@@ -22,7 +22,7 @@ WorkspaceFilingModel::WorkspaceFilingModel(std::shared_ptr<api::VeltoClient> cli
     connect(connectivity_, &platform::network::Connectivity::isOnlineChanged, this, &WorkspaceFilingModel::changed);
 }
 
-QString WorkspaceFilingModel::title() const { return AppStrings::workspaceDetailActionsFilingTitle(meetingTitle_); }
+QString WorkspaceFilingModel::title() const { return core::AppStrings::workspaceDetailActionsFilingTitle(meetingTitle_); }
 
 bool WorkspaceFilingModel::online() const { return connectivity_->isOnline(); }
 
@@ -63,7 +63,7 @@ QVariantList WorkspaceFilingModel::rowList() const {
 }
 
 QString WorkspaceFilingModel::followBody() const {
-    return follow_ ? AppStrings::foldersFollowBody(meetingTitle_, follow_->displayName()) : QString();
+    return follow_ ? core::AppStrings::foldersFollowBody(meetingTitle_, follow_->displayName()) : QString();
 }
 
 std::optional<api::FolderFiling> WorkspaceFilingModel::row(const QString& folderId) const {
@@ -89,7 +89,7 @@ void WorkspaceFilingModel::disappear() {
 
 // ---- Operations
 
-QCoro::Task<void> WorkspaceFilingModel::loadFilings(std::optional<Generation::Token> sheet) {
+QCoro::Task<void> WorkspaceFilingModel::loadFilings(std::optional<core::Generation::Token> sheet) {
     const QPointer<WorkspaceFilingModel> self(this);
     std::optional<std::vector<api::FolderFiling>> answer;
     try {
@@ -103,7 +103,7 @@ QCoro::Task<void> WorkspaceFilingModel::loadFilings(std::optional<Generation::To
         rows_ = std::move(*answer);
     } else {
         rows_ = std::vector<api::FolderFiling>{};
-        problem_ = strings::text("mac.workspace.detail.actions.filing_load_failed");
+        problem_ = core::strings::text("mac.workspace.detail.actions.filing_load_failed");
     }
     emit changed();
 }

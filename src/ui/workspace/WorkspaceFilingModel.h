@@ -84,7 +84,7 @@ public:
     // The Done button and Escape.
     Q_INVOKABLE void done() { emit dismissed(); }
 
-    QCoro::Task<void> loadFilings(std::optional<Generation::Token> sheet = std::nullopt);
+    QCoro::Task<void> loadFilings(std::optional<core::Generation::Token> sheet = std::nullopt);
     QCoro::Task<void> toggle(api::FolderFiling row);
     QCoro::Task<void> join(api::FolderFiling row);
     QCoro::Task<void> followSeries(api::FolderFiling row);
@@ -107,7 +107,7 @@ private:
     std::optional<std::vector<api::FolderFiling>> rows_;
     std::optional<QString> working_, problem_;
     std::optional<api::FolderFiling> follow_;
-    Generation sheet_;
+    core::Generation sheet_;
 };
 
 }  // namespace velto::ui::workspace

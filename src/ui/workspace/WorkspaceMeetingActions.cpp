@@ -28,9 +28,9 @@ constexpr std::chrono::milliseconds kCopiedMark{3000};
 // ---- What the menus show
 
 QString WorkspaceMeetingPageModel::shareMenuLabel() const {
-    if (linkCopied_) return strings::text("mac.share.links.copied");
-    if (copyingLink_) return strings::text("mac.share.links.copying");
-    return strings::text("mac.share.menu");
+    if (linkCopied_) return core::strings::text("mac.share.links.copied");
+    if (copyingLink_) return core::strings::text("mac.share.links.copying");
+    return core::strings::text("mac.share.menu");
 }
 
 QString WorkspaceMeetingPageModel::shareMenuSymbol() const {
@@ -42,7 +42,7 @@ int WorkspaceMeetingPageModel::activeLinkCount() const {
 }
 
 QString WorkspaceMeetingPageModel::deleteTitle() const {
-    return AppStrings::workspaceDetailActionsDeleteTitle(displayedTitle());
+    return core::AppStrings::workspaceDetailActionsDeleteTitle(displayedTitle());
 }
 
 ui::kit::TextClipboard& WorkspaceMeetingPageModel::clipboard() const {
@@ -89,7 +89,7 @@ void WorkspaceMeetingPageModel::copyShareLink(int scope) {
     detail::detached(copyLink(static_cast<Scope>(scope)));
 }
 
-QCoro::Task<void> WorkspaceMeetingPageModel::loadShareLinks(std::optional<Generation::Token> showing) {
+QCoro::Task<void> WorkspaceMeetingPageModel::loadShareLinks(std::optional<core::Generation::Token> showing) {
     if (!allows(QStringLiteral("share")) || !service_.connected()) co_return;
     const QPointer<WorkspaceMeetingPageModel> self(this);
     const auto service = service_;
@@ -140,7 +140,7 @@ QCoro::Task<void> WorkspaceMeetingPageModel::copyLink(Scope scope) {
         if (!self) co_return;
     }
     if (!taken->url) {
-        stop(strings::text("mac.export.share.no_web_address"));
+        stop(core::strings::text("mac.export.share.no_web_address"));
         co_return;
     }
     auto& board = clipboard();
@@ -159,7 +159,7 @@ QCoro::Task<void> WorkspaceMeetingPageModel::copyLink(Scope scope) {
     stop(std::nullopt);
 }
 
-QCoro::Task<void> WorkspaceMeetingPageModel::resetLinkCopied(Generation::Token reset) {
+QCoro::Task<void> WorkspaceMeetingPageModel::resetLinkCopied(core::Generation::Token reset) {
     const QPointer<WorkspaceMeetingPageModel> self(this);
     co_await clock().sleep(kCopiedMark);
     if (!self || !copiedReset_.isCurrent(reset)) co_return;

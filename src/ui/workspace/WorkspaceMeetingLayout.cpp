@@ -31,18 +31,18 @@ std::vector<NoteItemRow> rowsOf(const std::vector<MeetingNote::Item>& items, con
 
 std::vector<notes::review::KindSection> workspaceKindSections() {
     return {
-        {Kind::keyPoint, strings::text("mac.workspace.detail.section.key_points")},
-        {Kind::decision, strings::text("mac.workspace.detail.section.decisions")},
-        {Kind::actionItem, strings::text("mac.workspace.detail.section.action_items")},
-        {Kind::openQuestion, strings::text("mac.workspace.detail.section.open_questions")},
-        {Kind::risk, strings::text("mac.workspace.detail.section.risks")},
+        {Kind::keyPoint, core::strings::text("mac.workspace.detail.section.key_points")},
+        {Kind::decision, core::strings::text("mac.workspace.detail.section.decisions")},
+        {Kind::actionItem, core::strings::text("mac.workspace.detail.section.action_items")},
+        {Kind::openQuestion, core::strings::text("mac.workspace.detail.section.open_questions")},
+        {Kind::risk, core::strings::text("mac.workspace.detail.section.risks")},
     };
 }
 
 QString ownerDueLine(const MeetingNote::Item& item, const RowLocale& where) {
     QStringList parts;
     if (const auto owner = item.ownerLabel()) parts << *owner;
-    if (item.dueAt) parts << AppStrings::workspaceDetailDue(ui::kit::formats::abbreviatedDate(*item.dueAt, where.locale, where.zone));
+    if (item.dueAt) parts << core::AppStrings::workspaceDetailDue(ui::kit::formats::abbreviatedDate(*item.dueAt, where.locale, where.zone));
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 
@@ -59,7 +59,7 @@ std::vector<WorkspaceNoteBlock> noteSections(const MeetingNote& note, const std:
     std::vector<WorkspaceNoteBlock> out;
     WorkspaceNoteBlock summary;
     summary.kind = BlockKind::summary;
-    summary.title = strings::text("mac.workspace.detail.summary");
+    summary.title = core::strings::text("mac.workspace.detail.summary");
     summary.text = note.overview;
     out.push_back(std::move(summary));
     const auto items = layout.itemBlocks();
@@ -93,7 +93,7 @@ std::vector<WorkspaceNoteBlock> notesTabBlocks(const NotesTabState& state, const
     if (state.notebookProblem) {
         WorkspaceNoteBlock warning;
         warning.kind = BlockKind::notebookWarning;
-        warning.title = AppStrings::meetingNotebookLoadFailed(*state.notebookProblem);
+        warning.title = core::AppStrings::meetingNotebookLoadFailed(*state.notebookProblem);
         out.push_back(std::move(warning));
     }
     const bool hasNotebook = state.notebook && !state.notebook->isEmpty();
@@ -115,7 +115,7 @@ std::vector<WorkspaceNoteBlock> notesTabBlocks(const NotesTabState& state, const
     } else if (!state.writingNotes && !hasNotebook) {
         WorkspaceNoteBlock none;
         none.kind = BlockKind::noNotes;
-        none.text = strings::text("mac.workspace.detail.no_notes");
+        none.text = core::strings::text("mac.workspace.detail.no_notes");
         out.push_back(std::move(none));
     }
     return out;
@@ -165,8 +165,8 @@ std::vector<TranscriptPassageRow> transcriptPassages(const std::vector<api::Work
     const std::vector<QString> keys = speakerKeys(lines);
     const auto ranges = passageRanges(lines, keys);
 
-    const QString meText = strings::text("mac.workspace.detail.speaker.me");
-    const QString othersText = strings::text("mac.workspace.detail.speaker.others");
+    const QString meText = core::strings::text("mac.workspace.detail.speaker.me");
+    const QString othersText = core::strings::text("mac.workspace.detail.speaker.others");
     const QString me = isOwnMeeting ? meText : (ownerName && !ownerName->isEmpty() ? *ownerName : meText);
     out.reserve(ranges.size());
     QStringList texts;

@@ -111,14 +111,14 @@ WorkspaceMeetingPageModel::~WorkspaceMeetingPageModel() {
     loadsStop_->cancel();
 }
 
-Clock& WorkspaceMeetingPageModel::clock() const { return services_.clock ? *services_.clock : Clock::system(); }
+core::Clock& WorkspaceMeetingPageModel::clock() const { return services_.clock ? *services_.clock : core::Clock::system(); }
 
 // ---- The header
 
 bool WorkspaceMeetingPageModel::isVoiceNote() const { return meeting_.kind == QLatin1String("quick_thought"); }
 
 QString WorkspaceMeetingPageModel::kindLabel() const {
-    return strings::text(isVoiceNote() ? "mac.recording.voice_note_title" : "mac.shell.back.meeting");
+    return core::strings::text(isVoiceNote() ? "mac.recording.voice_note_title" : "mac.shell.back.meeting");
 }
 
 QString WorkspaceMeetingPageModel::kindIcon() const {
@@ -134,7 +134,7 @@ QString WorkspaceMeetingPageModel::timeLine() const {
 
 QString WorkspaceMeetingPageModel::displayedTitle() const {
     if (renamedTo_) return *renamedTo_;
-    return ui::meeting::workspaceMeetingDisplayTitle(meeting_, strings::text("mac.home.detail.untitled"));
+    return ui::meeting::workspaceMeetingDisplayTitle(meeting_, core::strings::text("mac.home.detail.untitled"));
 }
 
 QString WorkspaceMeetingPageModel::editorName() const {
@@ -177,7 +177,7 @@ QString WorkspaceMeetingPageModel::topicsAccessibleName() const {
     if (meeting_.tags.empty()) return {};
     QStringList names;
     for (const auto& tag : meeting_.tags) names << tag.name;
-    return AppStrings::workspaceDetailTopicTags(names.join(QStringLiteral(", ")));
+    return core::AppStrings::workspaceDetailTopicTags(names.join(QStringLiteral(", ")));
 }
 
 void WorkspaceMeetingPageModel::setNotice(std::optional<QString> notice) {
@@ -356,7 +356,7 @@ QCoro::Task<void> WorkspaceMeetingPageModel::runLoad(bool writing, Showing showi
     if (!self || !stillShowing(showing) || !loads_.isCurrent(number)) co_return;
 
     if (failure) {
-        problem_ = strings::text(isNotFound(failure) ? "mac.workspace.detail.deleted" : "mac.workspace.detail.load_failed");
+        problem_ = core::strings::text(isNotFound(failure) ? "mac.workspace.detail.deleted" : "mac.workspace.detail.load_failed");
         emit changed();
         co_return;
     }
@@ -393,11 +393,11 @@ QCoro::Task<void> WorkspaceMeetingPageModel::loadNotebook(uint64_t load, Showing
 
 // ---- Following note writing
 
-QCoro::Task<void> WorkspaceMeetingPageModel::followNoteWriting(api::WorkspaceMeeting fresh, Generation::Token showing) {
+QCoro::Task<void> WorkspaceMeetingPageModel::followNoteWriting(api::WorkspaceMeeting fresh, core::Generation::Token showing) {
     QPointer<WorkspaceMeetingPageModel> self(this);
     const auto service = service_;
     const QString id = meetingId_;
-    Clock& clock = this->clock();
+    core::Clock& clock = this->clock();
 
     if (previewStop_) previewStop_->cancel();
     auto stop = std::make_shared<api::RequestCancel>();
@@ -482,7 +482,7 @@ QCoro::Task<void> WorkspaceMeetingPageModel::followNoteWriting(api::WorkspaceMee
 }
 
 QCoro::Task<void> WorkspaceMeetingPageModel::streamPreview(velto::workspace::WorkspaceMeetingService service,
-                                                           std::shared_ptr<api::RequestCancel> stop, Generation::Token showing) {
+                                                           std::shared_ptr<api::RequestCancel> stop, core::Generation::Token showing) {
     QPointer<WorkspaceMeetingPageModel> self(this);
     const QString id = meetingId_;
     auto handler = [self, stop, showing](std::optional<api::NotePreview> preview) -> QCoro::Task<void> {

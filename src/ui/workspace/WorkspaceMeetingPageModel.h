@@ -38,7 +38,7 @@
 class QQmlEngine;
 class QJSEngine;
 
-namespace velto {
+namespace velto::core {
 class Clock;
 }
 namespace velto::api {
@@ -72,7 +72,7 @@ struct WorkspaceMeetingServices {
     folders::WorkspaceMeetings* meetings = nullptr;
     notes::templates::TemplateStore* templates = nullptr;
     platform::network::Connectivity* connectivity = nullptr;
-    Clock* clock = nullptr;
+    core::Clock* clock = nullptr;
     ui::shell::AppRouter* router = nullptr;
     // The filing sheet's folder store (none: no series is followed and nothing reloads after the
     // sheet) and the clipboard of the link copies (none: the desktop's).
@@ -243,7 +243,7 @@ public:
     Q_INVOKABLE void confirmDelete();
     // What the menus start (tests await them). loadShareLinks with a showing drops an answer that
     // comes after the page left.
-    QCoro::Task<void> loadShareLinks(std::optional<Generation::Token> showing = std::nullopt);
+    QCoro::Task<void> loadShareLinks(std::optional<core::Generation::Token> showing = std::nullopt);
     QCoro::Task<void> copyLink(api::MeetingShareLink::Scope scope);
     QCoro::Task<void> deleteMeeting();
     // A preview from the stream: kept only while writing and not checking, and when it differs.
@@ -263,18 +263,18 @@ signals:
 
 private:
     // The page's show that a task belongs to; none for a retry.
-    using Showing = std::optional<Generation::Token>;
+    using Showing = std::optional<core::Generation::Token>;
     QCoro::Task<void> runLoadPage(Showing showing);
     QCoro::Task<void> runLoad(bool writing, Showing showing);
     QCoro::Task<void> loadNotebook(uint64_t load, Showing showing, std::shared_ptr<bool> cancelled);
-    QCoro::Task<void> followNoteWriting(api::WorkspaceMeeting fresh, Generation::Token showing);
+    QCoro::Task<void> followNoteWriting(api::WorkspaceMeeting fresh, core::Generation::Token showing);
     QCoro::Task<void> streamPreview(velto::workspace::WorkspaceMeetingService service, std::shared_ptr<api::RequestCancel> stop,
-                                    Generation::Token showing);
+                                    core::Generation::Token showing);
     [[nodiscard]] bool stillShowing(const Showing& showing) const;
     void setLines(std::vector<api::WorkspaceTranscriptLine> lines);
     [[nodiscard]] std::optional<std::vector<QString>> templateTitles() const;
-    [[nodiscard]] Clock& clock() const;
-    QCoro::Task<void> resetLinkCopied(Generation::Token reset);
+    [[nodiscard]] core::Clock& clock() const;
+    QCoro::Task<void> resetLinkCopied(core::Generation::Token reset);
     [[nodiscard]] ui::kit::TextClipboard& clipboard() const;
 
     WorkspaceMeetingServices services_;
@@ -301,8 +301,8 @@ private:
     const std::vector<notes::review::KindSection> sections_ = workspaceKindSections();
 
     bool shown_ = false;
-    Generation showing_;   // advanced at each show and hide
-    Generation loads_;     // one number per load; only the newest applies
+    core::Generation showing_;   // advanced at each show and hide
+    core::Generation loads_;     // one number per load; only the newest applies
     std::shared_ptr<api::RequestCancel> previewStop_;
     // Every load's request follows it: cancelled when the page goes.
     const std::shared_ptr<api::RequestCancel> loadsStop_ = std::make_shared<api::RequestCancel>();
@@ -310,7 +310,7 @@ private:
     std::vector<api::MeetingShareLink> shareLinks_;
     bool copyingLink_ = false;
     bool linkCopied_ = false;
-    Generation copiedReset_;  // the copied mark's reset: only the newest one clears it
+    core::Generation copiedReset_;  // the copied mark's reset: only the newest one clears it
     bool managingLinks_ = false;
     bool filing_ = false;
     bool confirmsDelete_ = false;

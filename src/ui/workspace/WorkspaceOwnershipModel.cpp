@@ -24,9 +24,9 @@ QString currentWorkspaceId(const accounts::AccountStore& store) {
 
 NewOwnerPickerModel::NewOwnerPickerModel(accounts::AccountStore& store, ui::shell::CaptureRecorder* recorder,
                                          WorkspaceOwnershipModel* rows, QString workspaceId, QString workspace,
-                                         Clock* clock, QObject* parent)
+                                         core::Clock* clock, QObject* parent)
     : QObject(parent), store_(store), recorder_(recorder), rows_(rows), workspaceId_(std::move(workspaceId)),
-      workspace_(std::move(workspace)), clock_(clock ? clock : &Clock::system()) {}
+      workspace_(std::move(workspace)), clock_(clock ? clock : &core::Clock::system()) {}
 
 void NewOwnerPickerModel::setQuery(const QString& text) {
     if (text == query_) return;
@@ -61,16 +61,16 @@ QVariantList NewOwnerPickerModel::candidatesList() const {
 
 QString NewOwnerPickerModel::emptyText() const {
     if (loadFailure_) return *loadFailure_;
-    return strings::text(query_.isEmpty() ? "mac.settings.ownership.no_one" : "mac.folders.people.no_matches");
+    return core::strings::text(query_.isEmpty() ? "mac.settings.ownership.no_one" : "mac.folders.people.no_matches");
 }
 
 QString NewOwnerPickerModel::confirmTitle() const {
-    return strings::format("mac.settings.ownership.confirm_title",
+    return core::strings::format("mac.settings.ownership.confirm_title",
                            {newOwner_ ? newOwner_->displayName() : QString(), workspace_});
 }
 
 QString NewOwnerPickerModel::confirmMessage() const {
-    return strings::format("mac.settings.ownership.confirm_message", {newOwner_ ? newOwner_->displayName() : QString()});
+    return core::strings::format("mac.settings.ownership.confirm_message", {newOwner_ ? newOwner_->displayName() : QString()});
 }
 
 void NewOwnerPickerModel::appear() {
@@ -86,7 +86,7 @@ void NewOwnerPickerModel::disappear() {
 
 void NewOwnerPickerModel::startSearch() { runSearch(this, searchTask_.advance()); }
 
-QCoro::Task<void> NewOwnerPickerModel::runSearch(QPointer<NewOwnerPickerModel> self, Generation::Token task) {
+QCoro::Task<void> NewOwnerPickerModel::runSearch(QPointer<NewOwnerPickerModel> self, core::Generation::Token task) {
     const QString query = self->query_;
     if (!query.isEmpty()) {
         co_await self->clock_->sleep(kSearchQuiet);
@@ -178,12 +178,12 @@ void DeleteWorkspaceModel::setTyped(const QString& text) {
     emit changed();
 }
 
-QString DeleteWorkspaceModel::title() const { return strings::format("mac.settings.ownership.delete_title", {workspace_}); }
+QString DeleteWorkspaceModel::title() const { return core::strings::format("mac.settings.ownership.delete_title", {workspace_}); }
 
-QString DeleteWorkspaceModel::label() const { return strings::format("mac.settings.ownership.delete_label", {workspace_}); }
+QString DeleteWorkspaceModel::label() const { return core::strings::format("mac.settings.ownership.delete_label", {workspace_}); }
 
 QString DeleteWorkspaceModel::waitingText() const {
-    return waiting_ > 0 ? strings::format("mac.settings.ownership.delete_uploading", waiting_) : QString();
+    return waiting_ > 0 ? core::strings::format("mac.settings.ownership.delete_uploading", waiting_) : QString();
 }
 
 void DeleteWorkspaceModel::deleteWorkspace() { detail::detached(deleteNow()); }
@@ -223,7 +223,7 @@ QCoro::Task<void> DeleteWorkspaceModel::deleteNow() {
 // ---- The rows
 
 WorkspaceOwnershipModel::WorkspaceOwnershipModel(accounts::AccountStore& store, ui::shell::CaptureRecorder* recorder,
-                                                 const WaitingUploads* uploads, Clock* clock, QObject* parent)
+                                                 const WaitingUploads* uploads, core::Clock* clock, QObject* parent)
     : QObject(parent), store_(store), recorder_(recorder), uploads_(uploads), clock_(clock), seenId_(currentWorkspaceId(store)) {
     connect(&store_, &accounts::AccountStore::statusChanged, this, &WorkspaceOwnershipModel::accountStateChanged);
     if (recorder_)

@@ -49,7 +49,7 @@ public:
     static constexpr std::chrono::milliseconds kSearchQuiet{250};
 
     NewOwnerPickerModel(accounts::AccountStore& store, ui::shell::CaptureRecorder* recorder,
-                        WorkspaceOwnershipModel* rows, QString workspaceId, QString workspace, Clock* clock,
+                        WorkspaceOwnershipModel* rows, QString workspaceId, QString workspace, core::Clock* clock,
                         QObject* parent = nullptr);
 
     [[nodiscard]] QString query() const { return query_; }
@@ -83,20 +83,20 @@ signals:
 
 private:
     void startSearch();
-    static QCoro::Task<void> runSearch(QPointer<NewOwnerPickerModel> self, Generation::Token task);
+    static QCoro::Task<void> runSearch(QPointer<NewOwnerPickerModel> self, core::Generation::Token task);
 
     accounts::AccountStore& store_;
     QPointer<ui::shell::CaptureRecorder> recorder_;
     QPointer<WorkspaceOwnershipModel> rows_;
     QString workspaceId_, workspace_;
-    Clock* clock_;
+    core::Clock* clock_;
     QString query_;
     std::optional<std::vector<api::OrganizationMember>> people_;
     std::optional<QString> loadFailure_;
     std::optional<api::OrganizationMember> newOwner_;
     bool working_ = false;
     bool shown_ = false;
-    Generation searchTask_;
+    core::Generation searchTask_;
 };
 
 class DeleteWorkspaceModel : public QObject {
@@ -166,7 +166,7 @@ class WorkspaceOwnershipModel : public QObject {
 
 public:
     WorkspaceOwnershipModel(accounts::AccountStore& store, ui::shell::CaptureRecorder* recorder,
-                            const WaitingUploads* uploads, Clock* clock = nullptr, QObject* parent = nullptr);
+                            const WaitingUploads* uploads, core::Clock* clock = nullptr, QObject* parent = nullptr);
     ~WorkspaceOwnershipModel() override;
 
     [[nodiscard]] bool mayTransfer() const { return store_.workspaceTransferAction(); }
@@ -202,7 +202,7 @@ private:
     accounts::AccountStore& store_;
     QPointer<ui::shell::CaptureRecorder> recorder_;
     const WaitingUploads* uploads_;
-    Clock* clock_;
+    core::Clock* clock_;
     QString seenId_;
     std::optional<QString> failure_;
     QPointer<NewOwnerPickerModel> picker_;

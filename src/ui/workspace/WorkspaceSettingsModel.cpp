@@ -15,9 +15,9 @@ namespace velto::ui::workspace {
 Q_LOGGING_CATEGORY(lcWorkspaceSettings, "velto.workspace.settings")
 
 WorkspaceSettingsModel::WorkspaceSettingsModel(accounts::AccountStore& store, ui::shell::CaptureRecorder* recorder,
-                                               WaitingCounts waiting, Clock* clock, QObject* parent)
+                                               WaitingCounts waiting, core::Clock* clock, QObject* parent)
     : QObject(parent), store_(store), recorder_(recorder), waitingCounts_(std::move(waiting)),
-      clock_(clock ? clock : &Clock::system()) {
+      clock_(clock ? clock : &core::Clock::system()) {
     seenState_ = store_.state();
     connect(&store_, &accounts::AccountStore::statusChanged, this, &WorkspaceSettingsModel::accountStateChanged);
     connect(&store_, &accounts::AccountStore::workspacesChanged, this, &WorkspaceSettingsModel::changed);
@@ -79,8 +79,8 @@ QVariantList WorkspaceSettingsModel::otherWorkspacesList() const {
         rows.append(QVariantMap{{QStringLiteral("id"), w.id},
                                 {QStringLiteral("name"), w.name},
                                 {QStringLiteral("isPersonal"), w.isPersonal()},
-                                {QStringLiteral("switchA11y"), strings::format("mac.settings.workspace.switch_a11y", {w.name})},
-                                {QStringLiteral("waiting"), count > 0 ? strings::format("mac.settings.workspace.waiting", count)
+                                {QStringLiteral("switchA11y"), core::strings::format("mac.settings.workspace.switch_a11y", {w.name})},
+                                {QStringLiteral("waiting"), count > 0 ? core::strings::format("mac.settings.workspace.waiting", count)
                                                                       : QString()}});
     }
     return rows;
@@ -150,7 +150,7 @@ void WorkspaceSettingsModel::setInviting(bool value) {
 }
 
 QString WorkspaceSettingsModel::invitationNotice() const {
-    return invitationSent_ ? strings::format("mac.settings.workspace.invite_sent", {*invitationSent_}) : QString();
+    return invitationSent_ ? core::strings::format("mac.settings.workspace.invite_sent", {*invitationSent_}) : QString();
 }
 
 void WorkspaceSettingsModel::noteInvitationSent(const QString& address) {
@@ -214,7 +214,7 @@ QCoro::Task<void> WorkspaceSettingsModel::runDetached(QCoro::Task<void> task) { 
 
 void WorkspaceSettingsModel::startWorkspaceTask() { runWorkspaceTask(this, workspaceTask_.advance()); }
 
-QCoro::Task<void> WorkspaceSettingsModel::runWorkspaceTask(QPointer<WorkspaceSettingsModel> self, Generation::Token task) {
+QCoro::Task<void> WorkspaceSettingsModel::runWorkspaceTask(QPointer<WorkspaceSettingsModel> self, core::Generation::Token task) {
     self->myRole_.reset();
     self->invitationSent_.reset();
     self->query_.clear();
@@ -231,7 +231,7 @@ QCoro::Task<void> WorkspaceSettingsModel::runWorkspaceTask(QPointer<WorkspaceSet
 
 void WorkspaceSettingsModel::retryWorkspaceList() { runDetached(loadWorkspaceList()); }
 
-QCoro::Task<void> WorkspaceSettingsModel::loadWorkspaceList(std::optional<Generation::Token> task) {
+QCoro::Task<void> WorkspaceSettingsModel::loadWorkspaceList(std::optional<core::Generation::Token> task) {
     QPointer<WorkspaceSettingsModel> self(this);
     const auto noted = currentId();
     workspaceList_ = store_.workspaces();
@@ -283,7 +283,7 @@ QCoro::Task<void> WorkspaceSettingsModel::switchToWorkspace(api::WorkspaceSummar
     }
     if (!self) co_return;
     if (failure) {
-        switchFailure_ = strings::format("mac.settings.workspace.switch_failed", {detail::describe(failure)});
+        switchFailure_ = core::strings::format("mac.settings.workspace.switch_failed", {detail::describe(failure)});
         qCInfo(lcWorkspaceSettings, "The switch of workspace failed");
     }
     switching_.reset();
@@ -305,7 +305,7 @@ void WorkspaceSettingsModel::resetMembers() {
 
 void WorkspaceSettingsModel::startMemberTask() { runMemberTask(this, memberTask_.advance()); }
 
-QCoro::Task<void> WorkspaceSettingsModel::runMemberTask(QPointer<WorkspaceSettingsModel> self, Generation::Token task) {
+QCoro::Task<void> WorkspaceSettingsModel::runMemberTask(QPointer<WorkspaceSettingsModel> self, core::Generation::Token task) {
     if (!self->isTeam() || !self->canViewMembers()) co_return;
     if (!self->query_.isEmpty()) {
         co_await self->clock_->sleep(kSearchQuiet);
@@ -325,7 +325,7 @@ void WorkspaceSettingsModel::showMoreMembers() {
     runDetached(loadMembers(true));
 }
 
-QCoro::Task<void> WorkspaceSettingsModel::loadMembers(bool more, std::optional<Generation::Token> task) {
+QCoro::Task<void> WorkspaceSettingsModel::loadMembers(bool more, std::optional<core::Generation::Token> task) {
     if (!canViewMembers() || !isTeam()) co_return;
     QPointer<WorkspaceSettingsModel> self(this);
     const auto workspaceId = currentId();
@@ -392,7 +392,7 @@ void WorkspaceSettingsModel::finishMemberRequest(const std::optional<QString>& w
 
 void WorkspaceSettingsModel::startRoleTask() { runDetached(loadMyRole(roleTask_.advance())); }
 
-QCoro::Task<void> WorkspaceSettingsModel::loadMyRole(Generation::Token task) {
+QCoro::Task<void> WorkspaceSettingsModel::loadMyRole(core::Generation::Token task) {
     if (!canViewMembers()) co_return;
     const auto state = store_.state();
     if (!state || !state->user.email) co_return;

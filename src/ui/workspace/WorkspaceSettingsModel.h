@@ -66,7 +66,7 @@ public:
     using WaitingCounts = std::function<std::map<QString, int>()>;
 
     WorkspaceSettingsModel(accounts::AccountStore& store, ui::shell::CaptureRecorder* recorder, WaitingCounts waiting,
-                           Clock* clock = nullptr, QObject* parent = nullptr);
+                           core::Clock* clock = nullptr, QObject* parent = nullptr);
 
     // The first user-perceived character of the name, upper-cased; empty for an empty name.
     static QString initialOf(const QString& name);
@@ -129,10 +129,10 @@ public:
     Q_INVOKABLE void noteInvitationSent(const QString& address);
     void resetMembers();
 
-    QCoro::Task<void> loadWorkspaceList(std::optional<Generation::Token> task = std::nullopt);
+    QCoro::Task<void> loadWorkspaceList(std::optional<core::Generation::Token> task = std::nullopt);
     QCoro::Task<void> switchToWorkspace(api::WorkspaceSummary workspace);
-    QCoro::Task<void> loadMembers(bool more, std::optional<Generation::Token> task = std::nullopt);
-    QCoro::Task<void> loadMyRole(Generation::Token task);
+    QCoro::Task<void> loadMembers(bool more, std::optional<core::Generation::Token> task = std::nullopt);
+    QCoro::Task<void> loadMyRole(core::Generation::Token task);
 
 signals:
     void accountChanged();
@@ -146,18 +146,18 @@ private:
     void startMemberTask();
     void finishMemberRequest(const std::optional<QString>& workspaceId, const QString& query, const QUuid& request);
     [[nodiscard]] std::optional<QString> currentId() const;
-    static QCoro::Task<void> runWorkspaceTask(QPointer<WorkspaceSettingsModel> self, Generation::Token task);
-    static QCoro::Task<void> runMemberTask(QPointer<WorkspaceSettingsModel> self, Generation::Token task);
+    static QCoro::Task<void> runWorkspaceTask(QPointer<WorkspaceSettingsModel> self, core::Generation::Token task);
+    static QCoro::Task<void> runMemberTask(QPointer<WorkspaceSettingsModel> self, core::Generation::Token task);
     static QCoro::Task<void> runDetached(QCoro::Task<void> task);
 
     accounts::AccountStore& store_;
     QPointer<ui::shell::CaptureRecorder> recorder_;
     WaitingCounts waitingCounts_;
-    Clock* clock_;
+    core::Clock* clock_;
     bool shown_ = false;
     // The last values the change handlers saw.
     std::optional<accounts::model::AccountState> seenState_;
-    Generation workspaceTask_, roleTask_, memberTask_;
+    core::Generation workspaceTask_, roleTask_, memberTask_;
 
     std::optional<QString> switching_, switchFailure_;
     std::vector<api::WorkspaceSummary> workspaceList_;

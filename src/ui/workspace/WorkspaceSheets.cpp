@@ -72,7 +72,7 @@ QVariantList WorkspaceInviteModel::rolesList() const {
 QString WorkspaceInviteModel::roleLabel() const {
     for (const auto& r : roles_)
         if (r.id == roleId_) return r.name;
-    return strings::text("mac.settings.workspace.choose_role");
+    return core::strings::text("mac.settings.workspace.choose_role");
 }
 
 bool WorkspaceInviteModel::canSend() const {
@@ -83,7 +83,7 @@ bool WorkspaceInviteModel::canSend() const {
 }
 
 QString WorkspaceInviteModel::sendText() const {
-    return strings::text(sending_ ? "mac.settings.workspace.sending_invite" : "mac.settings.workspace.send_invite");
+    return core::strings::text(sending_ ? "mac.settings.workspace.sending_invite" : "mac.settings.workspace.send_invite");
 }
 
 bool WorkspaceInviteModel::mayInvite(bool needsTeam) const {
@@ -99,7 +99,7 @@ void WorkspaceInviteModel::disappear() { sheetTask_.advance(); }
 
 void WorkspaceInviteModel::retryRoles() { detail::detached(loadRoles()); }
 
-QCoro::Task<void> WorkspaceInviteModel::loadRoles(std::optional<Generation::Token> task) {
+QCoro::Task<void> WorkspaceInviteModel::loadRoles(std::optional<core::Generation::Token> task) {
     if (!mayInvite(false)) {
         emit dismissed();
         co_return;
@@ -138,7 +138,7 @@ QCoro::Task<void> WorkspaceInviteModel::loadRoles(std::optional<Generation::Toke
             roleId_ = r.id;
             break;
         }
-    if (roles_.empty()) failure_ = strings::text("mac.settings.workspace.no_grantable_roles");
+    if (roles_.empty()) failure_ = core::strings::text("mac.settings.workspace.no_grantable_roles");
     loading_ = false;
     emit changed();
 }
@@ -198,7 +198,7 @@ bool WorkspaceRenameModel::canSave() const {
 }
 
 QString WorkspaceRenameModel::saveText() const {
-    return strings::text(saving_ ? "mac.settings.account.saving_name" : "common.save");
+    return core::strings::text(saving_ ? "mac.settings.account.saving_name" : "common.save");
 }
 
 void WorkspaceRenameModel::save() { detail::detached(saveNow()); }

@@ -71,7 +71,7 @@ public:
     Q_INVOKABLE void send();
     Q_INVOKABLE void cancel();
 
-    QCoro::Task<void> loadRoles(std::optional<Generation::Token> task = std::nullopt);
+    QCoro::Task<void> loadRoles(std::optional<core::Generation::Token> task = std::nullopt);
     QCoro::Task<void> sendNow();
 
 signals:
@@ -88,7 +88,7 @@ private:
     std::vector<api::WorkspaceSettingsRole> roles_;
     bool loading_ = false, sending_ = false;
     std::optional<QString> failure_;
-    Generation sheetTask_;
+    core::Generation sheetTask_;
 };
 
 class WorkspaceRenameModel : public QObject {

@@ -10,7 +10,7 @@
 namespace velto::ui::workspace::detail {
 
 inline QString describe(const std::exception_ptr& error) {
-    return api::failureText(error, strings::text("common.error"));
+    return api::failureText(error, core::strings::text("common.error"));
 }
 
 inline QCoro::Task<void> detached(QCoro::Task<void> task) { co_await std::move(task); }

@@ -87,7 +87,7 @@ protected:
     }
 
     test::TempDir temp;
-    Preferences defaults;
+    core::Preferences defaults;
     test::FakeClock clock;
     accounts::AssistSettings settings{*client, &defaults, &clock};
     std::shared_ptr<store::AppDatabase> db = store::AppDatabase::open(temp.file("velto.sqlite"));
@@ -107,7 +107,7 @@ TEST_F(ChatSurfaceTest, TheFirstAccountPinsTheAllMeetingsSessionProbesAndLoadsTh
     auto& model = make();
     ASSERT_NE(store.pinned(), nullptr);
     EXPECT_EQ(store.pinned()->scope(), api::AskScope::all());
-    EXPECT_EQ(store.pinned()->label(), strings::text("mac.chat.scope.your_meetings"));
+    EXPECT_EQ(store.pinned()->label(), core::strings::text("mac.chat.scope.your_meetings"));
     EXPECT_EQ(model.accountKey(), QStringLiteral("o1|u1"));
     EXPECT_EQ(historyIds(), QStringList{QStringLiteral("chat_1")});
     ASSERT_EQ(requests("GET", "ask/chats").size(), 1);
@@ -266,7 +266,7 @@ TEST_F(ChatSurfaceTest, AnEmptyDraftOnlyFocusesAndAReadyAttachmentAsksTheAttachm
     model.submit();
     ASSERT_TRUE(settled(session));
     ASSERT_EQ(turnBodies().size(), 1);
-    EXPECT_EQ(turnBodies().front()["question"], strings::text("ask.attach.question").toStdString());
+    EXPECT_EQ(turnBodies().front()["question"], core::strings::text("ask.attach.question").toStdString());
     EXPECT_EQ(model.focusRequests(), 1);
 }
 
@@ -308,14 +308,14 @@ TEST_F(ChatSurfaceTest, SuggestionsAskAtOnceAndIntroductionsOnlyFillTheComposer)
     auto& model = make();
     store.setPresentation(Presentation::floating);
     model.fillIntroduction(QStringLiteral("chat.intro.recap_prompt"));
-    EXPECT_EQ(model.draft(), strings::text("chat.intro.recap_prompt"));
+    EXPECT_EQ(model.draft(), core::strings::text("chat.intro.recap_prompt"));
     EXPECT_EQ(model.focusRequests(), 1);
     EXPECT_EQ(model.questionsStarted(), 0);
     model.askSuggestion(QStringLiteral("mac.chat.question.catch_up"));
     EXPECT_EQ(model.questionsStarted(), 1);
     ASSERT_TRUE(settled(*store.pinned()));
     ASSERT_EQ(turnBodies().size(), 1);
-    EXPECT_EQ(turnBodies().front()["question"], strings::text("mac.chat.question.catch_up").toStdString());
+    EXPECT_EQ(turnBodies().front()["question"], core::strings::text("mac.chat.question.catch_up").toStdString());
 }
 
 // ---- Presentations, focus and Escape ----
@@ -410,7 +410,7 @@ TEST_F(ChatSurfaceTest, TheConversationHeightAndThePlaceholderFollowThePresentat
     AskSession& session = *store.pinned();
     store.setPresentation(Presentation::floating);
     EXPECT_EQ(model.conversationHeight(600), -1) << "the empty state takes its own height";
-    EXPECT_EQ(model.placeholder(), strings::text("mac.chat.placeholder"));
+    EXPECT_EQ(model.placeholder(), core::strings::text("mac.chat.placeholder"));
     model.setDraft(QStringLiteral("go"));
     model.submit();
     ASSERT_TRUE(settled(session));
@@ -421,7 +421,7 @@ TEST_F(ChatSurfaceTest, TheConversationHeightAndThePlaceholderFollowThePresentat
         EXPECT_EQ(model.conversationHeight(c.surface), c.expected) << c.surface;
     store.setPresentation(Presentation::collapsed);
     EXPECT_EQ(model.conversationHeight(900), 0);
-    EXPECT_EQ(model.placeholder(), strings::text("mac.chat.continue"));
+    EXPECT_EQ(model.placeholder(), core::strings::text("mac.chat.continue"));
 }
 
 TEST_F(ChatSurfaceTest, ANewPinnedSessionClosesEvidenceAndPutsTheCaretAfterItsDraft) {
@@ -575,14 +575,14 @@ TEST_F(HistoryListTest, AStoredChatIsLabelledByWhatItSearched) {
     api::AskScope dated = api::AskScope::all();
     dated.since = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
     const std::vector<Case> cases{
-        {api::AskScope::all(), strings::text("mac.chat.scope.your_meetings")},
+        {api::AskScope::all(), core::strings::text("mac.chat.scope.your_meetings")},
         {api::AskScope::folder(QStringLiteral("f1")), QStringLiteral("Design")},
-        {api::AskScope::folder(QStringLiteral("unknown")), strings::text("mac.chat.selected_meetings")},
+        {api::AskScope::folder(QStringLiteral("unknown")), core::strings::text("mac.chat.selected_meetings")},
         {api::AskScope::meeting(QStringLiteral("rm_titled")), QStringLiteral("Weekly standup")},
-        {api::AskScope::meeting(QStringLiteral("rm_untitled")), strings::text("mac.home.detail.untitled")},
-        {api::AskScope::meeting(QStringLiteral("rm_elsewhere")), strings::text("mac.chat.selected_meetings")},
-        {twoFolders, strings::text("mac.chat.selected_meetings")},
-        {dated, strings::text("mac.chat.selected_meetings")},
+        {api::AskScope::meeting(QStringLiteral("rm_untitled")), core::strings::text("mac.home.detail.untitled")},
+        {api::AskScope::meeting(QStringLiteral("rm_elsewhere")), core::strings::text("mac.chat.selected_meetings")},
+        {twoFolders, core::strings::text("mac.chat.selected_meetings")},
+        {dated, core::strings::text("mac.chat.selected_meetings")},
     };
     for (const auto& c : cases) EXPECT_EQ(storedChatLabel(c.scope, &folders, library.get()), c.label) << c.label.toStdString();
 

@@ -113,7 +113,7 @@ protected:
 
     test::TempDir dir;
     QUrl fileUrl;
-    Preferences defaults;
+    core::Preferences defaults;
     test::FakeClock clock;
     accounts::AssistSettings settings{*client, &defaults, &clock};
     velto::ask::AskSession session{api::AskScope::all(), QStringLiteral("All meetings")};
@@ -142,14 +142,14 @@ TEST_F(ComposerPolicyTest, AFailedFetchShowsTheCouldNotCheckTextUntilALaterSucce
     service.state["policy"] = nullptr;
     wait(tools.attach(fileUrl));
     EXPECT_TRUE(session.files().empty());
-    EXPECT_EQ(tools.attachmentError(), strings::text("mac.meeting.policy.could_not_check_before_sending"));
+    EXPECT_EQ(tools.attachmentError(), core::strings::text("mac.meeting.policy.could_not_check_before_sending"));
 
     // A current policy that refuses Ask without a message: the same text.
     service.state["policy"] = policy(false);
     clock.advance(std::chrono::seconds(301));
     wait(tools.attach(fileUrl));
     EXPECT_TRUE(session.files().empty());
-    EXPECT_EQ(tools.attachmentError(), strings::text("mac.meeting.policy.could_not_check_before_sending"));
+    EXPECT_EQ(tools.attachmentError(), core::strings::text("mac.meeting.policy.could_not_check_before_sending"));
 
     service.state["policy"] = policy(true);
     clock.advance(std::chrono::seconds(301));

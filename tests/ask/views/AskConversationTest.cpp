@@ -236,13 +236,13 @@ TEST(SourceCard, TextsOfACitation) {
     note.meetingTitle = QStringLiteral("Ignored title");
     note.meetingUntitled = true;
     const QVariantMap card = citationMap(note);
-    EXPECT_EQ(card[QStringLiteral("title")].toString(), strings::text("mac.home.detail.untitled"));
+    EXPECT_EQ(card[QStringLiteral("title")].toString(), core::strings::text("mac.home.detail.untitled"));
     EXPECT_EQ(card[QStringLiteral("rowLabel")].toString(),
-              strings::format("mac.chat.read_source", {2, strings::text("mac.home.detail.untitled")}));
+              core::strings::format("mac.chat.read_source", {2, core::strings::text("mac.home.detail.untitled")}));
     EXPECT_EQ(card[QStringLiteral("position")].toString(), QString());
     EXPECT_EQ(card[QStringLiteral("startMs")].toDouble(), -1.0);
-    EXPECT_EQ(card[QStringLiteral("kindLabel")].toString(), strings::text("mac.chat.source.notes"));
-    EXPECT_EQ(card[QStringLiteral("openLabel")].toString(), strings::text("mac.chat.open_meeting"));
+    EXPECT_EQ(card[QStringLiteral("kindLabel")].toString(), core::strings::text("mac.chat.source.notes"));
+    EXPECT_EQ(card[QStringLiteral("openLabel")].toString(), core::strings::text("mac.chat.open_meeting"));
     EXPECT_EQ(card[QStringLiteral("kind")].toString(), QStringLiteral("noteItem"));
 
     for (const auto& [ms, text] : std::vector<std::pair<int64_t, const char*>>{

@@ -113,13 +113,13 @@ protected:
     int screenUploads() {
         int uploads = 0;
         for (const auto& request : requests("POST", "ask/attachments"))
-            if (request.body.contains(strings::text("ask.attach.screen").toUtf8())) ++uploads;
+            if (request.body.contains(core::strings::text("ask.attach.screen").toUtf8())) ++uploads;
         return uploads;
     }
 
     velto::ask::testing::RecordedAnalytics events;
     int sent = 0;
-    Preferences defaults;
+    core::Preferences defaults;
     test::FakeClock clock;
     accounts::AssistSettings settings{*client, &defaults, &clock};
     velto::ask::AskDockStore store;
@@ -146,7 +146,7 @@ TEST_F(LiveSectionTest, WithoutAMeetingNothingShowsAndNothingIsSent) {
     model.setDraft(QStringLiteral("ignored"));
     EXPECT_EQ(model.draft(), QString());
     model.sendOrStop();
-    model.runQuickAction(strings::text("mac.panel.ask.catch_up"), Intent::summary);
+    model.runQuickAction(core::strings::text("mac.panel.ask.catch_up"), Intent::summary);
     EXPECT_FALSE(model.preparing());
     EXPECT_EQ(model.questionsStarted(), 0);
     EXPECT_TRUE(store.meetingSessions().isEmpty());
@@ -155,7 +155,7 @@ TEST_F(LiveSectionTest, WithoutAMeetingNothingShowsAndNothingIsSent) {
     meeting.setMeetingId(meetingUuid);
     ASSERT_NE(model.session(), nullptr);
     EXPECT_EQ(store.existingMeetingSession(meetingUuid), model.session());
-    EXPECT_EQ(model.session()->label(), strings::text("mac.shell.ask.context.this_live_meeting"));
+    EXPECT_EQ(model.session()->label(), core::strings::text("mac.shell.ask.context.this_live_meeting"));
     EXPECT_TRUE(model.canAsk());
     EXPECT_FALSE(model.hasConversation()) << "an empty idle session shows no conversation";
     EXPECT_EQ(model.focusRequest(), 1);
@@ -174,7 +174,7 @@ TEST_F(LiveSectionTest, TheQuickAnswerRequestRunsOnlyForTheLiveMeeting) {
     ASSERT_TRUE(settledQuestion());
     ASSERT_EQ(turnBodies().size(), 1);
     const json body = turnBodies().front();
-    EXPECT_EQ(body["question"], strings::text("mac.panel.ask.answer_last_question").toStdString());
+    EXPECT_EQ(body["question"], core::strings::text("mac.panel.ask.answer_last_question").toStdString());
     EXPECT_EQ(body["meeting_intent"], "answer_last_question");
     EXPECT_EQ(body["active_meeting_id"], "remote-1");
     EXPECT_EQ(body["context_meeting_id"], "remote-1");
@@ -192,7 +192,7 @@ TEST_F(LiveSectionTest, TheQuickAnswerRequestRunsOnlyForTheLiveMeeting) {
 }
 
 TEST_F(LiveSectionTest, ThePanelsLayoutHandsItsQuickAnswerRequestOver) {
-    Preferences panelPreferences;
+    core::Preferences panelPreferences;
     ui::live::LivePanelLayout panel(panelPreferences);
     auto& model = make();
     model.setLayout(&panel);
@@ -225,16 +225,16 @@ TEST_F(LiveSectionTest, QuickActionsCarryTheirIntentAndTheirCheckWatchesTheMeeti
 
     // The meeting ends while the transcript is flushed: the question fails with the no-meeting text.
     meeting.duringFlush = [this](const QString&) { meeting.setLiveCloudMeetingId(std::nullopt); };
-    model.runQuickAction(strings::text("mac.panel.ask.catch_up"), Intent::summary);
+    model.runQuickAction(core::strings::text("mac.panel.ask.catch_up"), Intent::summary);
     ASSERT_TRUE(spinUntil([&] { return !model.preparing(); }));
-    EXPECT_EQ(session().state(), (AskSession::State{State::failed, strings::text("mac.panel.ask.no_meeting")}));
+    EXPECT_EQ(session().state(), (AskSession::State{State::failed, core::strings::text("mac.panel.ask.no_meeting")}));
     EXPECT_EQ(turnBodies().size(), 3u);
     EXPECT_EQ(sentEvents(), 3);
 
     // Retrying it repeats the quick action with its intent, once the meeting is back.
     meeting.duringFlush = {};
     meeting.setLiveCloudMeetingId(QStringLiteral("remote-1"));
-    model.retryQuestion(strings::text("mac.panel.ask.catch_up"));
+    model.retryQuestion(core::strings::text("mac.panel.ask.catch_up"));
     ASSERT_TRUE(settledQuestion());
     ASSERT_EQ(turnBodies().size(), 4u);
     EXPECT_EQ(turnBodies().back()["meeting_intent"], "summary");
@@ -242,7 +242,7 @@ TEST_F(LiveSectionTest, QuickActionsCarryTheirIntentAndTheirCheckWatchesTheMeeti
     // A blocked policy: the policy's own message.
     service.state["policy"] = policy({{"available", false}, {"message", "Not in meetings."}});
     clock.advance(std::chrono::seconds(301));
-    model.runQuickAction(strings::text("mac.panel.ask.catch_up"), Intent::summary);
+    model.runQuickAction(core::strings::text("mac.panel.ask.catch_up"), Intent::summary);
     ASSERT_TRUE(spinUntil([&] { return !model.preparing(); }));
     EXPECT_EQ(session().state(), (AskSession::State{State::failed, QStringLiteral("Not in meetings.")}));
 }
@@ -251,7 +251,7 @@ TEST_F(LiveSectionTest, ASessionThatFailedBeforeItsFirstTurnStillShowsItsConvers
     auto& model = make();
     EXPECT_FALSE(model.hasConversation());
     meeting.duringFlush = [this](const QString&) { meeting.setLiveCloudMeetingId(std::nullopt); };
-    model.runQuickAction(strings::text("mac.panel.ask.suggest_follow_up"), Intent::suggestFollowUp);
+    model.runQuickAction(core::strings::text("mac.panel.ask.suggest_follow_up"), Intent::suggestFollowUp);
     ASSERT_TRUE(spinUntil([&] { return !model.preparing(); }));
     EXPECT_EQ(session().stateKind(), State::failed);
     EXPECT_TRUE(turnBodies().empty());
@@ -321,7 +321,7 @@ TEST_F(LiveSectionTest, TheScreenIsOmittedWhenItCannotGoAndTheQuestionGoesAnyway
         ASSERT_TRUE(settledQuestion());
         EXPECT_EQ(captures, c.captures);
         EXPECT_TRUE(model.screenOmitted());
-        EXPECT_EQ(model.statusLine()["text"].toString(), strings::text("mac.panel.ask.screen_omitted"));
+        EXPECT_EQ(model.statusLine()["text"].toString(), core::strings::text("mac.panel.ask.screen_omitted"));
         ASSERT_EQ(turnBodies().size(), before + 1) << "the question still went";
         EXPECT_EQ(turnBodies().back()["question"], "Who spoke last?");
     }
@@ -344,7 +344,7 @@ TEST_F(LiveSectionTest, ABlankDraftGoesOnlyWithAFileAsTheFilesQuestion) {
     model.sendOrStop();
     ASSERT_TRUE(settledQuestion());
     ASSERT_EQ(turnBodies().size(), 1u);
-    EXPECT_EQ(turnBodies().front()["question"], strings::text("ask.attach.question").toStdString());
+    EXPECT_EQ(turnBodies().front()["question"], core::strings::text("ask.attach.question").toStdString());
     EXPECT_EQ(turnBodies().front()["attachment_ids"].size(), 2u) << "the file and the screen";
 }
 

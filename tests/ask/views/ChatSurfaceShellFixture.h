@@ -39,7 +39,7 @@ public:
     [[nodiscard]] velto::ask::AskDockStore* store() { return &store_; }
 
 private:
-    Preferences preferences_;
+    core::Preferences preferences_;
     velto::ask::AskDockStore store_;
     app::wiring::StoreAskDock dock_;
     ui::shell::MemoryAccount account_;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::detection::prompts;
 using namespace std::chrono_literals;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace std::chrono_literals;
 using velto::exporting::views::ShareLinksSheetModel;
 using nlohmann::json;

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::folders;
 using namespace velto::folders::views;
 using fakes::HttpRequest;

@@ -52,8 +52,8 @@ TEST(IntegrationDetailRules, DetailsLine) {
         QString expected;
     };
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    const QString on = AppStrings::settingsIntegrationsConnectedOn("Mar 4, 2026");
-    const QString by = AppStrings::settingsIntegrationsConnectedBy("Ana");
+    const QString on = core::AppStrings::settingsIntegrationsConnectedOn("Mar 4, 2026");
+    const QString by = core::AppStrings::settingsIntegrationsConnectedBy("Ana");
     const std::vector<Case> cases{
         {"both", {{"connected_at", "2026-03-04T12:00:00Z"}, {"connected_by", "Ana"}}, on + QString::fromUtf8(" \u00B7 ") + by},
         {"created only", {{"created_at", "2026-03-04T12:00:00Z"}}, on},
@@ -105,9 +105,9 @@ TEST(IntegrationDetailRules, FeatureGates) {
 
 TEST(IntegrationDetailRules, ReconnectTitleFollowsAReconnectNotice) {
     auto value = connectionJson("c", "needs_reconnect");
-    EXPECT_EQ(detail::reconnectTitle(Connection::fromJson(value)), strings::text("mac.settings.integrations.reconnect"));
+    EXPECT_EQ(detail::reconnectTitle(Connection::fromJson(value)), core::strings::text("mac.settings.integrations.reconnect"));
     value["notice"] = {{"available", false}, {"action", {{"kind", "connect"}, {"label", "Connect"}}}};
-    EXPECT_EQ(detail::reconnectTitle(Connection::fromJson(value)), strings::text("mac.settings.integrations.reconnect"));
+    EXPECT_EQ(detail::reconnectTitle(Connection::fromJson(value)), core::strings::text("mac.settings.integrations.reconnect"));
     value["notice"] = {{"available", false}, {"action", {{"kind", "reconnect"}, {"label", "Sign in again"}}}};
     EXPECT_EQ(detail::reconnectTitle(Connection::fromJson(value)), "Sign in again");
 }
@@ -237,11 +237,11 @@ TEST(IntegrationDetailModel, AccountLinesUseTheIntegrationsNameWithoutALabel) {
     const auto lines = model.accounts();
     ASSERT_EQ(lines.size(), 2);
     const auto first = lines[0].toMap();
-    EXPECT_EQ(first["title"].toString(), AppStrings::settingsIntegrationsConnectedAs("a app"));
-    EXPECT_EQ(first["switchLabel"].toString(), AppStrings::settingsIntegrationsAccountSwitch("a app"));
-    EXPECT_EQ(first["menuLabel"].toString(), AppStrings::settingsIntegrationsAccountActions("a app"));
-    EXPECT_EQ(first["disconnectA11y"].toString(), AppStrings::settingsIntegrationsDisconnectA11y("a app"));
-    EXPECT_EQ(first["dialogMessage"].toString(), AppStrings::settingsIntegrationsDisconnectDescription("a app"));
+    EXPECT_EQ(first["title"].toString(), core::AppStrings::settingsIntegrationsConnectedAs("a app"));
+    EXPECT_EQ(first["switchLabel"].toString(), core::AppStrings::settingsIntegrationsAccountSwitch("a app"));
+    EXPECT_EQ(first["menuLabel"].toString(), core::AppStrings::settingsIntegrationsAccountActions("a app"));
+    EXPECT_EQ(first["disconnectA11y"].toString(), core::AppStrings::settingsIntegrationsDisconnectA11y("a app"));
+    EXPECT_EQ(first["dialogMessage"].toString(), core::AppStrings::settingsIntegrationsDisconnectDescription("a app"));
     // Not available: no reconnect button, the menu's item disabled; the switch off with its reason.
     EXPECT_FALSE(first["showsReconnect"].toBool());
     EXPECT_FALSE(first["canReconnect"].toBool());
@@ -249,9 +249,9 @@ TEST(IntegrationDetailModel, AccountLinesUseTheIntegrationsNameWithoutALabel) {
     EXPECT_FALSE(first["switchEnabled"].toBool());
     EXPECT_EQ(first["switchTooltip"].toString(), "Paused by an admin");
     const auto second = lines[1].toMap();
-    EXPECT_EQ(second["title"].toString(), AppStrings::settingsIntegrationsConnectedAs("Work"));
-    EXPECT_EQ(second["dialogTitle"].toString(), AppStrings::settingsIntegrationsDisconnectTitle("a app"));
-    EXPECT_EQ(first["dialogTitle"].toString(), AppStrings::settingsIntegrationsDisconnectTitle("a app"));
+    EXPECT_EQ(second["title"].toString(), core::AppStrings::settingsIntegrationsConnectedAs("Work"));
+    EXPECT_EQ(second["dialogTitle"].toString(), core::AppStrings::settingsIntegrationsDisconnectTitle("a app"));
+    EXPECT_EQ(first["dialogTitle"].toString(), core::AppStrings::settingsIntegrationsDisconnectTitle("a app"));
 }
 
 }  // namespace

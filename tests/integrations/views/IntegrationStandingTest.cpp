@@ -27,22 +27,22 @@ TEST(IntegrationStanding, followsAvailabilityThenConnections) {
     const json unavailable = {{"available", false}};
     const std::vector<StandingCase> cases{
         {"record available beats the flag", json::array(), {{"available", false}, {"availability", {{"available", true}}}},
-         K::notConnected, 0, strings::text("mac.settings.integrations.not_connected"), S::quiet},
+         K::notConnected, 0, core::strings::text("mac.settings.integrations.not_connected"), S::quiet},
         {"record unavailable beats the flag", json::array({connectionJson("a")}),
          {{"available", true}, {"availability", {{"available", false}}}}, K::unavailable, 0,
-         strings::text("mac.settings.integrations.status.unavailable"), S::outlined},
+         core::strings::text("mac.settings.integrations.status.unavailable"), S::outlined},
         {"unavailable even when a connection needs reconnecting", json::array({connectionJson("a", "needs_reconnect")}),
-         unavailable, K::unavailable, 0, strings::text("mac.settings.integrations.status.unavailable"), S::outlined},
+         unavailable, K::unavailable, 0, core::strings::text("mac.settings.integrations.status.unavailable"), S::outlined},
         {"paused and needing a reconnect", json::array({connectionJson("a", "needs_reconnect", true)}), json::object(),
-         K::reconnect, 0, strings::text("mac.settings.integrations.reconnect"), S::warning},
+         K::reconnect, 0, core::strings::text("mac.settings.integrations.reconnect"), S::warning},
         {"two paused", json::array({connectionJson("a", "connected", true), connectionJson("b", "connected", true)}),
-         json::object(), K::off, 0, strings::text("mac.settings.integrations.off"), S::outlined},
+         json::object(), K::off, 0, core::strings::text("mac.settings.integrations.off"), S::outlined},
         {"one of two paused", json::array({connectionJson("a", "connected", true), connectionJson("b")}), json::object(),
-         K::connected, 2, strings::format("mac.settings.integrations.status.accounts", 2), S::selected},
+         K::connected, 2, core::strings::format("mac.settings.integrations.status.accounts", 2), S::selected},
         {"one connection", json::array({connectionJson("a")}), json::object(), K::connected, 1,
-         strings::text("mac.settings.integrations.connected"), S::selected},
+         core::strings::text("mac.settings.integrations.connected"), S::selected},
         {"status compared exactly", json::array({connectionJson("a", "Needs_Reconnect")}), json::object(), K::connected, 1,
-         strings::text("mac.settings.integrations.connected"), S::selected},
+         core::strings::text("mac.settings.integrations.connected"), S::selected},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,7 +53,7 @@ TEST(IntegrationStanding, followsAvailabilityThenConnections) {
         EXPECT_EQ(chip.text, c.chipText);
         EXPECT_EQ(chip.style, c.chipStyle);
     }
-    EXPECT_TRUE(strings::format("mac.settings.integrations.status.accounts", 2).contains(QLatin1Char('2')));
+    EXPECT_TRUE(core::strings::format("mac.settings.integrations.status.accounts", 2).contains(QLatin1Char('2')));
 }
 
 TEST(IntegrationStanding, categoriesMatchExactly) {
@@ -69,8 +69,8 @@ TEST(IntegrationStanding, categoriesMatchExactly) {
     };
     for (const auto& [category, key, icon] : rows) {
         SCOPED_TRACE(category.toStdString());
-        EXPECT_EQ(integrationGroupTitle(category), strings::text(key));
-        EXPECT_TRUE(strings::has(key));
+        EXPECT_EQ(integrationGroupTitle(category), core::strings::text(key));
+        EXPECT_TRUE(core::strings::has(key));
         EXPECT_EQ(IntegrationTile::categoryIcon(category), icon);
     }
 }

@@ -89,9 +89,9 @@ TEST(IntegrationsPageModel, availabilityAndRightsDecideBeforeAnythingIsSent) {
          {{"available", true}, {"availability", {{"available", false}, {"message", "Ask your admin"}}}},
          QStringLiteral("Ask your admin")},
         {"record unavailable without a message", {{"availability", {{"available", false}}}},
-         strings::text("mac.settings.integrations.connect_unavailable")},
-        {"flag unavailable", {{"available", false}}, strings::text("mac.settings.integrations.connect_unavailable")},
-        {"not manageable", {{"can_manage", false}}, strings::text("mac.settings.integrations.admin_can_connect")},
+         core::strings::text("mac.settings.integrations.connect_unavailable")},
+        {"flag unavailable", {{"available", false}}, core::strings::text("mac.settings.integrations.connect_unavailable")},
+        {"not manageable", {{"can_manage", false}}, core::strings::text("mac.settings.integrations.admin_can_connect")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,9 +182,9 @@ TEST(IntegrationsPageModel, listsConnectedCardsReconnectFirstAndEveryIntegration
     EXPECT_EQ(reconnect.value("chipStyle").toString(), QStringLiteral("warning"));
     EXPECT_FALSE(reconnect.value("greyed").toBool());
     const QVariantMap paused = connected[2].toMap();
-    EXPECT_EQ(paused.value("chipText").toString(), strings::text("mac.settings.integrations.off"));
+    EXPECT_EQ(paused.value("chipText").toString(), core::strings::text("mac.settings.integrations.off"));
     EXPECT_TRUE(paused.value("greyed").toBool());
-    EXPECT_EQ(paused.value("subtitle").toString(), strings::text("mac.settings.integrations.group.docs"));
+    EXPECT_EQ(paused.value("subtitle").toString(), core::strings::text("mac.settings.integrations.group.docs"));
 
     const QVariantList available = model.available();
     ASSERT_EQ(available.size(), 3);
@@ -223,7 +223,7 @@ TEST(IntegrationsPageModel, calendarCardFallsBackAndOpensNotificationSettingsOnl
     World world;
     IntegrationsPageModel bare(world.ports());
     EXPECT_FALSE(bare.remindersBlocked());
-    EXPECT_EQ(bare.nextMeeting(), strings::text("mac.settings.integrations.no_meetings"));
+    EXPECT_EQ(bare.nextMeeting(), core::strings::text("mac.settings.integrations.no_meetings"));
     EXPECT_FALSE(bare.canOpenNotificationSettings());
     bare.openNotificationSettings();
 

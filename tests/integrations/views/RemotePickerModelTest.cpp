@@ -12,6 +12,7 @@
 
 using namespace std::chrono_literals;
 using namespace velto;
+using namespace velto::core;
 using namespace velto::integrations::views;
 
 namespace {

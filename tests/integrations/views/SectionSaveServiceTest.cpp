@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::integrations;
 using velto::integrations::views::ConnectionSettingsModel;
 using velto::integrations::views::SectionSettingsModel;

@@ -13,6 +13,7 @@
 
 using namespace std::chrono_literals;
 using namespace velto;
+using namespace velto::core;
 using namespace velto::integrations::views;
 using V = IntegrationSettingValue;
 using nlohmann::json;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::integrations;
 using velto::integrations::views::SendToIntegrationModel;
 using namespace std::chrono_literals;

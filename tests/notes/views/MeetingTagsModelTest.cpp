@@ -9,6 +9,7 @@
 #include <QTest>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::notes;
 using namespace velto::notes::views;

@@ -22,7 +22,7 @@ protected:
     // Shown over the meeting, its first read landed.
     void show(velto::notes::views::MeetingNotebookSyncStatus& status, const QUuid& id) {
         status.setNotebooks(&notebooks);
-        status.setMeetingId(ids::upper(id));
+        status.setMeetingId(core::ids::upper(id));
         status.setShown(true);
         settle(status);
     }
@@ -35,14 +35,14 @@ TEST_F(NotebookSyncStatus, PendingThenFailedThenNothingOnceSynced) {
     finalize(QStringLiteral("Agenda"), id);
     velto::notes::views::MeetingNotebookSyncStatus status;
     status.setNotebooks(&notebooks);
-    status.setMeetingId(ids::upper(id));
+    status.setMeetingId(core::ids::upper(id));
     settle(status);
     EXPECT_EQ(status.reads(), 0);  // not shown yet
     status.setShown(true);
     settle(status);
     EXPECT_EQ(status.reads(), 1);
     EXPECT_TRUE(status.pending());
-    EXPECT_EQ(status.line(), strings::text("mac.meeting.notebook.sync_pending"));
+    EXPECT_EQ(status.line(), core::strings::text("mac.meeting.notebook.sync_pending"));
 
     fake.http().script("PUT", fake.v1("meetings/{id}/notebook"), HttpResponse::error(500, "boom", "Broken"));
     push(id);
@@ -50,7 +50,7 @@ TEST_F(NotebookSyncStatus, PendingThenFailedThenNothingOnceSynced) {
     EXPECT_EQ(status.reads(), 2);
     ASSERT_FALSE(status.problem().isEmpty());
     EXPECT_TRUE(status.pending());
-    EXPECT_EQ(status.line(), AppStrings::meetingNotebookSyncFailed(status.problem()));
+    EXPECT_EQ(status.line(), core::AppStrings::meetingNotebookSyncFailed(status.problem()));
 
     fake.http().script("PUT", fake.v1("meetings/{id}/notebook"), HttpResponse::data({{"text", "Agenda"}, {"revision", 1}}));
     push(id);

@@ -150,14 +150,14 @@ private:
 
     void build() {
         meeting_ = StoredMeeting{};
-        meeting_.id = ids::newUuid();
+        meeting_.id = core::ids::newUuid();
         meeting_.title = QStringLiteral("Roadmap review");
         meeting_.startedAt = QDateTime::currentDateTimeUtc().addSecs(-3600);
         meeting_.endedAt = QDateTime::currentDateTimeUtc();
         meeting_.transcriberId = QStringLiteral("whisper");
         if (kind_ == u"voice") meeting_.kind = MeetingKind::voiceNote;
         QCoro::waitFor(library_->completeMeeting(meeting_, {}, {}));
-        const QString tag = ids::newUpper().left(8);
+        const QString tag = core::ids::newUpper().left(8);
         auto item = [&tag](const char* id, MeetingNote::Kind kind, const char* text) {
             MeetingNote::Item i;
             i.id = tag + QString::fromUtf8(id);
@@ -187,7 +187,7 @@ private:
     }
 
     QTemporaryDir temp_;
-    Preferences preferences_;
+    core::Preferences preferences_;
     std::shared_ptr<store::AppDatabase> db_ = store::AppDatabase::open(temp_.filePath(QStringLiteral("velto.sqlite")));
     std::unique_ptr<store::MeetingLibrary> library_ =
         std::make_unique<store::MeetingLibrary>(db_, std::make_shared<NoService>(), &preferences_);
@@ -234,7 +234,7 @@ public:
 
 private:
     test::FakeServiceClient service_;
-    Preferences defaults_;
+    core::Preferences defaults_;
     QString user_;
     accounts::AssistSettings assist_{*service_.client, &defaults_};
 };

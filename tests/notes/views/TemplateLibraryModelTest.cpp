@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::notes;
 using namespace velto::notes::views;
 using fakes::HttpRequest;

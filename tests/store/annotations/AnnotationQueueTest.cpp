@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::test;
 using store::annotations::AnnotationQueue;
 using store::annotations::AnnotationUploadError;

@@ -7,6 +7,7 @@
 #include "api/VeltoClient.h"
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::test;
 using store::notebook::MeetingNotebooks;
 using json = nlohmann::json;

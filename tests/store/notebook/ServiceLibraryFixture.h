@@ -31,12 +31,12 @@ protected:
     // A meeting row as the recorder leaves it: mode, service id, owner and workspace as given.
     QUuid addMeeting(const char* mode = "cloud", std::optional<QString> remoteId = QStringLiteral("r-1"),
                      std::optional<QString> ownerId = std::nullopt, std::optional<QString> organizationId = std::nullopt) {
-        const QUuid id = ids::newUuid();
+        const QUuid id = core::ids::newUuid();
         const QDateTime start = at("2025-03-04 09:00:00.000");
         write([&](store::Database& d) {
             d.execute("INSERT INTO meetings (id, owner_user_id, title, started_at, ended_at, transcriber_id, remote_id, "
                       "created_at, updated_at, completed_at, mode, organization_id) VALUES (?, ?, 'Planning', ?, ?, 'whisper', ?, ?, ?, ?, ?, ?)",
-                      ids::upper(id), ownerId.value_or(owner), start, start.addSecs(1800), remoteId, start, start, start,
+                      core::ids::upper(id), ownerId.value_or(owner), start, start.addSecs(1800), remoteId, start, start, start,
                       std::string(mode), organizationId);
         });
         return id;

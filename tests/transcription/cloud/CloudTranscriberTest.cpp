@@ -12,6 +12,7 @@
 #include <cmath>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::transcription;
 using namespace velto::store::model;
 using namespace velto::transcription::cloud;

@@ -21,6 +21,7 @@
 #include <thread>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::transcription;
 using namespace velto::transcription::ondevice;
 using State = ModelLibrary::DownloadState;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::ui::home;
 using detection::calendar::CalendarEvent;
 

@@ -14,6 +14,7 @@
 #include <qcoro/qcorotimer.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::ui::home;
 using fakes::HttpRequest;

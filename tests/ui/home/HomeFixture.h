@@ -72,7 +72,7 @@ protected:
         m.kind = kind;
         library->insertMeeting(m);
         write([&](store::Database& d) {
-            d.execute("UPDATE meetings SET completed_at = started_at, remote_id = ? WHERE id = ?", remote, ids::upper(m.id));
+            d.execute("UPDATE meetings SET completed_at = started_at, remote_id = ? WHERE id = ?", remote, core::ids::upper(m.id));
         });
         return m;
     }

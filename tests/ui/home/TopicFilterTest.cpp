@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::ui::home;
 using nlohmann::json;

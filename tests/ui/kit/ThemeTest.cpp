@@ -71,8 +71,8 @@ TEST(ThemeTokens, PickChoosesDarkOnlyForDark) {
 }
 
 TEST(VeltoTheme, CurrentFollowsThePreferenceAndTheDesktopScheme) {
-    velto::Preferences store;
-    velto::Preferences::setShared(&store);
+    velto::core::Preferences store;
+    velto::core::Preferences::setShared(&store);
     VeltoTheme& theme = VeltoTheme::shared();
     QSignalSpy changed(&theme, &VeltoTheme::currentChanged);
 
@@ -91,14 +91,14 @@ TEST(VeltoTheme, CurrentFollowsThePreferenceAndTheDesktopScheme) {
     EXPECT_GT(changed.count(), 0);
     theme.setSystemColorScheme(0);
     theme.setAppearance(QStringLiteral("system"));
-    velto::Preferences::setShared(nullptr);
+    velto::core::Preferences::setShared(nullptr);
 }
 
 // Only a write that changes the choice tells the views: the same choice again, or another text
 // that still reads as the desktop's own, changes nothing.
 TEST(VeltoTheme, AChoiceEqualToTheCurrentOneChangesNothing) {
-    velto::Preferences store;
-    velto::Preferences::setShared(&store);
+    velto::core::Preferences store;
+    velto::core::Preferences::setShared(&store);
     VeltoTheme& theme = VeltoTheme::shared();
     theme.setSystemColorScheme(0);
     ASSERT_EQ(theme.appearance(), QStringLiteral("system"));
@@ -122,7 +122,7 @@ TEST(VeltoTheme, AChoiceEqualToTheCurrentOneChangesNothing) {
     theme.setAppearance(QStringLiteral("system"));  // already the choice
     store.remove("app.appearance");
     EXPECT_EQ(appearance.count(), 0);
-    velto::Preferences::setShared(nullptr);
+    velto::core::Preferences::setShared(nullptr);
 }
 
 TEST(VeltoTheme, PalettesNameEveryToken) {

@@ -15,7 +15,7 @@ using recorder::testing::InMeetingTest;
 using recorder::testing::spinUntil;
 using accounts::model::PolicyState;
 
-QString t(const char* key) { return strings::text(key); }
+QString t(const char* key) { return core::strings::text(key); }
 
 TEST(AskSurfaceTest, ContentByModePolicyAndService) {
     const QString policyText = QStringLiteral("Your admin turned Ask off");

@@ -94,7 +94,7 @@ TEST(CapsuleControlsTest, IconsAndTextsFollowPauseAndTake) {
 
 class CapsuleModelTest : public InMeetingTest {
 protected:
-    Preferences preferences;
+    core::Preferences preferences;
     int ends = 0;
     std::unique_ptr<MeetingWorkspaceModel> workspace;
     std::unique_ptr<LivePanelLayout> layout;
@@ -126,7 +126,7 @@ TEST_F(CapsuleModelTest, FollowsTheRecorderAndActsOnlyWhenEnabled) {
     capsule->togglePause();
     EXPECT_EQ(ends, 0);
     EXPECT_EQ(capsule->note().value("enabled"), false);
-    EXPECT_EQ(capsule->ask().value("tooltip").toString(), strings::text("mac.panel.capsule.ask"));
+    EXPECT_EQ(capsule->ask().value("tooltip").toString(), core::strings::text("mac.panel.capsule.ask"));
 
     start();
     EXPECT_TRUE(capsule->controls().finish.enabled);
@@ -140,7 +140,7 @@ TEST_F(CapsuleModelTest, FollowsTheRecorderAndActsOnlyWhenEnabled) {
     capsule->finishMeeting();
     EXPECT_EQ(ends, 1) << "ends through the workspace model";
     EXPECT_EQ(capsule->transcriptAccessibleValue(),
-              strings::text("mac.panel.capsule.mic_level_a11y").arg(capsule->controls().microphonePercent));
+              core::strings::text("mac.panel.capsule.mic_level_a11y").arg(capsule->controls().microphonePercent));
 }
 
 TEST_F(CapsuleModelTest, AScreenshotClosesTheSurfacePlaysTheShutterAndShowsItsToast) {

@@ -110,7 +110,7 @@ TEST_F(LivePageTest, OpenedWhileIdleAndNeverBusyShowsOnlyTheStartingLine) {
     EXPECT_FALSE(page->hasBeenActive());
     EXPECT_EQ(page->body(), QStringLiteral("starting"));
     EXPECT_FALSE(page->showsFailure());
-    EXPECT_EQ(page->headerTitle(), strings::text("mac.home.detail.untitled"));
+    EXPECT_EQ(page->headerTitle(), core::strings::text("mac.home.detail.untitled"));
     EXPECT_FALSE(page->sessionId());
     EXPECT_FALSE(LiveSecondTicker::shared().running()) << "no badge, no ticking";
 }
@@ -134,8 +134,8 @@ TEST_F(LivePageTest, TheMeetingStartsEndsAndIsSaved) {
     EXPECT_EQ(page->sessionId(), id) << "the page still names the meeting";
     EXPECT_FALSE(page->canEditTitle());
     EXPECT_EQ(page->headerTitle(), QStringLiteral("Plan, stored"));
-    EXPECT_EQ(page->endedTitle(), strings::text("mac.meeting.live.saved_title"));
-    EXPECT_EQ(page->endedBody(), strings::text("mac.meeting.live.saved_body"));
+    EXPECT_EQ(page->endedTitle(), core::strings::text("mac.meeting.live.saved_title"));
+    EXPECT_EQ(page->endedBody(), core::strings::text("mac.meeting.live.saved_body"));
     ASSERT_FALSE(lookedUp.empty());
     EXPECT_EQ(lookedUp.back(), id);
     EXPECT_FALSE(LiveSecondTicker::shared().running());
@@ -149,9 +149,9 @@ TEST_F(LivePageTest, AMeetingThatWasNotStoredEndsUntitled) {
     start();
     stored.reset();
     stopToIdle();
-    EXPECT_EQ(page->headerTitle(), strings::text("mac.home.detail.untitled"));
-    EXPECT_EQ(page->endedTitle(), strings::text("mac.meeting.live.ended_title"));
-    EXPECT_EQ(page->endedBody(), strings::text("mac.meeting.live.ended_body"));
+    EXPECT_EQ(page->headerTitle(), core::strings::text("mac.home.detail.untitled"));
+    EXPECT_EQ(page->endedTitle(), core::strings::text("mac.meeting.live.ended_title"));
+    EXPECT_EQ(page->endedBody(), core::strings::text("mac.meeting.live.ended_body"));
 }
 
 TEST_F(LivePageTest, AFailedStartShowsTheNoticeOverTheStartingLine) {
@@ -164,7 +164,7 @@ TEST_F(LivePageTest, AFailedStartShowsTheNoticeOverTheStartingLine) {
     // It was busy while preparing: the page has seen it active.
     EXPECT_TRUE(page->hasBeenActive());
     EXPECT_EQ(page->body(), QStringLiteral("ended"));
-    EXPECT_EQ(page->endedTitle(), strings::text("mac.meeting.live.ended_title"));
+    EXPECT_EQ(page->endedTitle(), core::strings::text("mac.meeting.live.ended_title"));
 }
 
 TEST_F(LivePageTest, OpensOnTranscriptBeforeTheMeetingHasAnIdentifier) {
@@ -230,7 +230,7 @@ TEST_F(LivePageTest, ANotShownPageDoesNotReact) {
 TEST_F(LivePageTest, ElapsedBadgeWhileRecordingPausedAndFinishing) {
     page->appear();
     start();
-    EXPECT_EQ(page->badgeStatus(), strings::text("mac.meeting.live.progress_badge"));
+    EXPECT_EQ(page->badgeStatus(), core::strings::text("mac.meeting.live.progress_badge"));
     QSignalSpy badges(page.get(), &LiveMeetingPageModel::badgeChanged);
     advance(65.4);
     LiveSecondTicker::shared().tick();
@@ -238,7 +238,7 @@ TEST_F(LivePageTest, ElapsedBadgeWhileRecordingPausedAndFinishing) {
     EXPECT_EQ(page->elapsedText(), QStringLiteral("1:05"));
 
     recorder->pause();
-    EXPECT_EQ(page->badgeStatus(), strings::text("mac.meeting.live.pause"));
+    EXPECT_EQ(page->badgeStatus(), core::strings::text("mac.meeting.live.pause"));
 
     // A start in the future (the clock went back): zero, never negative.
     clock.setNow(recorder->state().startedAt.addSecs(-30));
@@ -251,7 +251,7 @@ TEST_F(LivePageTest, ElapsedBadgeWhileRecordingPausedAndFinishing) {
     ASSERT_TRUE(spinUntil([&] {
         return recorder->state().kind == StateKind::finishing && recorder->finishingMeeting().has_value();
     })) << "never seen finishing";
-    EXPECT_EQ(page->badgeStatus(), strings::text("mac.meeting.live.status_saving"));
+    EXPECT_EQ(page->badgeStatus(), core::strings::text("mac.meeting.live.status_saving"));
     const qint64 atEnd = page->elapsedSeconds();
     advance(600);
     EXPECT_EQ(page->elapsedSeconds(), atEnd);
@@ -441,19 +441,19 @@ TEST_F(VoiceNoteTest, StatusInItsOrder) {
     EXPECT_FALSE(modal.canPause());
     start(QStringLiteral("Note"), RecordingKind::voiceNote);
     waitAttached();
-    EXPECT_EQ(modal.statusText(), strings::text("mac.meeting.live.status_transcribing"));
+    EXPECT_EQ(modal.statusText(), core::strings::text("mac.meeting.live.status_transcribing"));
     EXPECT_TRUE(modal.canDiscard());
     EXPECT_TRUE(modal.showsTimer());
     EXPECT_TRUE(modal.listeningLineActive());
     modal.togglePause();
     EXPECT_TRUE(recorder->isPaused());
-    EXPECT_EQ(modal.statusText(), strings::text("mac.voice_modal.paused"));
+    EXPECT_EQ(modal.statusText(), core::strings::text("mac.voice_modal.paused"));
     EXPECT_FALSE(modal.listeningLineActive());
 
     // Saving wins over paused; discarding wins over everything.
     auto stopping = recorder->stop(false);
     ASSERT_TRUE(spinUntil([&] { return recorder->state().kind == StateKind::finishing; }));
-    EXPECT_EQ(modal.statusText(), strings::text("mac.meeting.live.status_saving"));
+    EXPECT_EQ(modal.statusText(), core::strings::text("mac.meeting.live.status_saving"));
     EXPECT_FALSE(modal.canDiscard()) << "no discarding while saving";
     EXPECT_TRUE(modal.showsTimer());
     ASSERT_TRUE(spinUntil([&] { return recorder->state().kind == StateKind::idle; }));
@@ -464,7 +464,7 @@ TEST_F(VoiceNoteTest, StatusInItsOrder) {
     modal.discard();
     ASSERT_TRUE(spinUntil([&] { return recorder->isDiscardingVoiceNote() || recorder->state().kind == StateKind::idle; }));
     if (recorder->isDiscardingVoiceNote()) {
-        EXPECT_EQ(modal.statusText(), strings::text("mac.voice_modal.cancelling"));
+        EXPECT_EQ(modal.statusText(), core::strings::text("mac.voice_modal.cancelling"));
     }
     ASSERT_TRUE(spinUntil([&] { return recorder->state().kind == StateKind::idle; }));
     EXPECT_GT(changes.count(), 0);

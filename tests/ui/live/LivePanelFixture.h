@@ -18,7 +18,7 @@ namespace velto::ui::live::testing {
 
 class LivePanelTest : public recorder::testing::InMeetingTest {
 protected:
-    Preferences preferences;
+    core::Preferences preferences;
     std::unique_ptr<MeetingWorkspaceModel> workspace;
     std::unique_ptr<LivePanelLayout> layout;
     std::unique_ptr<HotKeyCenter> hotKeys;

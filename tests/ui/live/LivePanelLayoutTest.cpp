@@ -17,7 +17,7 @@ using Surface = LivePanelLayout::Surface;
 namespace g = geometry;
 
 TEST(LivePanelLayoutTest, WithNoStoredPreferencesEverySettingHasItsDefault) {
-    Preferences preferences;
+    core::Preferences preferences;
     LivePanelLayout layout(preferences);
     EXPECT_TRUE(layout.isCompact());
     EXPECT_TRUE(layout.isHiddenFromShare());
@@ -41,11 +41,11 @@ TEST(LivePanelLayoutTest, StoredValuesReadByTheirRules) {
         {3, PanelCorner::topRight},
     };
     for (const auto& c : corners) {
-        Preferences preferences;
+        core::Preferences preferences;
         preferences.setValue(LivePanelLayout::cornerKey, c.corner);
         EXPECT_EQ(LivePanelLayout(preferences).corner(), c.expected) << c.corner.dump();
     }
-    Preferences preferences;
+    core::Preferences preferences;
     preferences.setValue(LivePanelLayout::shortcutsKey, "false");
     preferences.setValue(LivePanelLayout::compactKey, false);
     preferences.setValue(LivePanelLayout::hiddenFromShareKey, false);
@@ -56,11 +56,11 @@ TEST(LivePanelLayoutTest, StoredValuesReadByTheirRules) {
 }
 
 TEST(LivePanelLayoutTest, EveryAssignmentWritesAndOnlyAChangeNotifies) {
-    Preferences preferences;
+    core::Preferences preferences;
     LivePanelLayout layout(preferences);
     QSignalSpy corner(&layout, &LivePanelLayout::cornerChanged);
     QSignalSpy shortcuts(&layout, &LivePanelLayout::shortcutsEnabledChanged);
-    QSignalSpy written(&preferences, &Preferences::changed);
+    QSignalSpy written(&preferences, &core::Preferences::changed);
 
     layout.setCorner(PanelCorner::topRight);
     EXPECT_EQ(corner.count(), 0);

@@ -6,7 +6,7 @@
 
 VELTO_QML_FIXTURES(livePanelSettingsTestFixtures) {
     using namespace velto;
-    static auto* preferences = new Preferences;
+    static auto* preferences = new core::Preferences;
     static auto* layout = new ui::live::LivePanelLayout(*preferences);
     ui::live::LivePanelSettingsModel::shared().attach(layout, {});
 }

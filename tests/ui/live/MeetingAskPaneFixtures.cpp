@@ -85,7 +85,7 @@ private:
         return bodies;
     }
 
-    Preferences defaults_;
+    core::Preferences defaults_;
     std::unique_ptr<test::FakeServiceClient> service_;
     std::unique_ptr<accounts::ClientAccountService> accountService_;
     std::unique_ptr<accounts::AccountStore> account_;

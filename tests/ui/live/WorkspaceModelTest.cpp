@@ -61,15 +61,15 @@ protected:
 // The live page names the two sides as the stored meeting's page (and the workspace's) does, so
 // that the person reads the same name for themselves during and after the meeting.
 TEST(LiveSpeakerNames, AreTheNamesOfTheStoredTranscript) {
-    EXPECT_EQ(strings::text("mac.transcript.speaker.you"), strings::text("core.transcript.speaker.me"));
-    EXPECT_EQ(strings::text("mac.transcript.speaker.others"), strings::text("core.transcript.speaker.others"));
-    EXPECT_EQ(strings::text("mac.workspace.detail.speaker.me"), strings::text("core.transcript.speaker.me"));
+    EXPECT_EQ(core::strings::text("mac.transcript.speaker.you"), core::strings::text("core.transcript.speaker.me"));
+    EXPECT_EQ(core::strings::text("mac.transcript.speaker.others"), core::strings::text("core.transcript.speaker.others"));
+    EXPECT_EQ(core::strings::text("mac.workspace.detail.speaker.me"), core::strings::text("core.transcript.speaker.me"));
 }
 
 TEST_F(WorkspaceModelTest, MakeLineLabelsEachChannelAndRoomVoice) {
     roomVoices();
-    const QString you = strings::text("mac.transcript.speaker.you");
-    const QString others = strings::text("mac.transcript.speaker.others");
+    const QString you = core::strings::text("mac.transcript.speaker.you");
+    const QString others = core::strings::text("mac.transcript.speaker.others");
     ASSERT_NE(you, QStringLiteral("mac.transcript.speaker.you"));
     struct Case {
         const char* name;
@@ -127,7 +127,7 @@ TEST_F(WorkspaceModelTest, LinesAreTheVisibleOnesAndFollowNaming) {
                            AudioChannel::room);
     ASSERT_EQ(workspace->lineCount(), int(recorder->visibleLines().size()));
     EXPECT_EQ(workspace->lineModel()->count(), workspace->lineCount());
-    EXPECT_EQ(workspace->lines().front().speaker, strings::text("mac.transcript.speaker.others"));
+    EXPECT_EQ(workspace->lines().front().speaker, core::strings::text("mac.transcript.speaker.others"));
     EXPECT_TRUE(workspace->lines().back().isUnnamedVoice);
     QSignalSpy changed(workspace.get(), &MeetingWorkspaceModel::linesChanged);
     recorder->nameSpeaker(QStringLiteral("s1"), QStringLiteral("Jonas"));
@@ -219,12 +219,12 @@ TEST_F(WorkspaceModelTest, TheLatestLineIsTheLastSettledOneWithItsSpeaker) {
     send(AudioChannel::microphone, QStringLiteral("Shall we"), 1, 2, false);
     EXPECT_TRUE(workspace->latestLine().isEmpty()) << "a preview is not read";
     send(AudioChannel::microphone, QStringLiteral("Shall we start"), 1, 2.5, true);
-    const QString you = strings::text("mac.transcript.speaker.you");
+    const QString you = core::strings::text("mac.transcript.speaker.you");
     EXPECT_EQ(workspace->latestLine(), you + QStringLiteral(": Shall we start"));
     send(AudioChannel::system, QStringLiteral("Yes"), 3, 3.4, false);
     EXPECT_EQ(workspace->latestLine(), you + QStringLiteral(": Shall we start")) << "the settled line stays until the next settles";
     send(AudioChannel::system, QStringLiteral("Yes please"), 3, 4, true);
-    EXPECT_EQ(workspace->latestLine(), strings::text("mac.transcript.speaker.others") + QStringLiteral(": Yes please"));
+    EXPECT_EQ(workspace->latestLine(), core::strings::text("mac.transcript.speaker.others") + QStringLiteral(": Yes please"));
 }
 
 TEST_F(WorkspaceModelTest, PassagesFreezeWhileNamingAndGoLiveAfter) {

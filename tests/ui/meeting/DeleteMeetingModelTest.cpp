@@ -12,7 +12,7 @@ using store::MeetingLibrary;
 using store::MeetingService;
 
 QString t(const char* key) {
-    return strings::appText(key);
+    return core::strings::appText(key);
 }
 
 TEST(DeletionMessage, SentencesInOrder) {
@@ -23,12 +23,12 @@ TEST(DeletionMessage, SentencesInOrder) {
         {{}, {t("mac.meeting.delete.local"), t("mac.meeting.delete.cannot_undo")}},
         {{false, true, 3, QStringLiteral("Shots"), true},
          {t("mac.meeting.delete.local_with_server"), t("mac.meeting.delete.recording_too"),
-          AppStrings::meetingDeleteScreenshotsStayInFolder(QStringLiteral("Shots"), 3), t("mac.meeting.delete.cannot_undo")}},
+          core::AppStrings::meetingDeleteScreenshotsStayInFolder(QStringLiteral("Shots"), 3), t("mac.meeting.delete.cannot_undo")}},
         {{false, false, 2, std::nullopt, false},
-         {strings::appFormat("mac.meeting.delete.screenshots_stay", {2}).prepend(t("mac.meeting.delete.local") + " "),
+         {core::strings::appFormat("mac.meeting.delete.screenshots_stay", {2}).prepend(t("mac.meeting.delete.local") + " "),
           t("mac.meeting.delete.cannot_undo")}},
         {{true, true, 2, QStringLiteral("Shots"), false},
-         {strings::appFormat("mac.meeting.delete.cloud_with_screenshots", {2}), t("mac.meeting.delete.cannot_undo")}},
+         {core::strings::appFormat("mac.meeting.delete.cloud_with_screenshots", {2}), t("mac.meeting.delete.cannot_undo")}},
         {{true, false, 0, std::nullopt, true},
          {t("mac.meeting.delete.cloud"), t("mac.meeting.delete.recording_too"), t("mac.meeting.delete.cannot_undo")}},
     };

@@ -77,8 +77,8 @@ TEST(HomeCardTimeText, TheTimeOfDayIsTheKitsShortTime) {
         const CardClock clock{kNow.toUTC(), locale, kZone};
         const QDateTime today = QDateTime(QDate(2025, 3, 12), QTime(9, 5, 0), kZone).toUTC();
         const QString time = kit::formats::shortTime(today, locale, kZone);
-        EXPECT_EQ(homeCardTimeText(today, clock), AppStrings::homeCardTimeToday(time)) << locale.name().toStdString();
-        EXPECT_EQ(homeCardTimeText(today.addDays(-1), clock), AppStrings::homeCardTimeYesterday(time));
+        EXPECT_EQ(homeCardTimeText(today, clock), core::AppStrings::homeCardTimeToday(time)) << locale.name().toStdString();
+        EXPECT_EQ(homeCardTimeText(today.addDays(-1), clock), core::AppStrings::homeCardTimeYesterday(time));
         EXPECT_FALSE(homeCardTimeText(today, clock).contains(QStringLiteral("05:00"))) << "seconds shown";
     }
 }
@@ -141,7 +141,7 @@ TEST(HomeCard, StoredMeetingFields) {
         QString detail;
         bool nothingTranscribed;
     } cases[] = {
-        {89.5, std::nullopt, "1 min, 30 sec", strings::appText("mac.home.card.nothing_transcribed"), true},
+        {89.5, std::nullopt, "1 min, 30 sec", core::strings::appText("mac.home.card.nothing_transcribed"), true},
         {89.4, QString(), "1 min, 29 sec", QString(), false},
         {59.5, QStringLiteral("Hello there"), "1 min", QStringLiteral("Hello there"), false},
         {0, QStringLiteral("x"), "0 sec", QStringLiteral("x"), false},
@@ -164,7 +164,7 @@ TEST(HomeCard, StoredMeetingFields) {
 }
 
 TEST(HomeCard, DisplayTitle) {
-    const QString voiceNote = strings::appText("mac.recording.voice_note_title");
+    const QString voiceNote = core::strings::appText("mac.recording.voice_note_title");
     struct Case {
         MeetingCard card;
         QString expected;
@@ -192,7 +192,7 @@ TEST(HomeCard, DisplayTitle) {
 }
 
 TEST(HomeCard, WorkspaceMeetingFields) {
-    const QString someone = strings::appText("mac.home.card.someone");
+    const QString someone = core::strings::appText("mac.home.card.someone");
     struct Case {
         std::optional<QString> owner;
         bool own;
@@ -200,7 +200,7 @@ TEST(HomeCard, WorkspaceMeetingFields) {
         QStringList people;
         const char* accent;
     } cases[] = {
-        {QStringLiteral("Grace"), true, strings::appText("mac.home.card.recorded_on_another_device"), {}, "accent"},
+        {QStringLiteral("Grace"), true, core::strings::appText("mac.home.card.recorded_on_another_device"), {}, "accent"},
         {QStringLiteral("grace"), false, QStringLiteral("Recorded by grace"), {QStringLiteral("G")}, "meetingCardAccent"},
         {std::nullopt, false, QStringLiteral("Recorded by ") + someone, {someone.left(1).toUpper()}, "meetingCardAccent"},
         {QStringLiteral("\u00c9lodie"), false, QStringLiteral("Recorded by \u00c9lodie"), {QStringLiteral("\u00c9")}, "meetingCardAccent"},

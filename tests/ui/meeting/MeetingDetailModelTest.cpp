@@ -203,7 +203,7 @@ TEST_F(MeetingPageTest, MovingTabsHidesAndShowsTheWritingStatus) {
     load(*page);
     ASSERT_EQ(page->selectedTab(), 0);
     EXPECT_TRUE(page->showsFinishing());
-    EXPECT_EQ(page->finishingText(), strings::text("mac.home.detail.finishing.writing_summary"));
+    EXPECT_EQ(page->finishingText(), core::strings::text("mac.home.detail.finishing.writing_summary"));
     EXPECT_EQ(page->notesTab()->finishingState(), "writing");
     page->setSelectedTab(1);
     EXPECT_FALSE(page->showsFinishing());
@@ -227,7 +227,7 @@ TEST_F(MeetingPageTest, FinishingUsesTheRecordersMeetingUntilItIsDoneAndAFailure
     load(*page);
     EXPECT_EQ(page->displayedTitle(), "Still recording");
     EXPECT_TRUE(page->showsFinishing());
-    EXPECT_EQ(page->finishingText(), strings::text("mac.home.detail.finishing.transcript"));
+    EXPECT_EQ(page->finishingText(), core::strings::text("mac.home.detail.finishing.transcript"));
     EXPECT_FALSE(page->canRename());
     EXPECT_FALSE(page->canCorrect());
 
@@ -270,7 +270,7 @@ TEST_F(MeetingPageTest, DurationKindAndInPersonComeFromTheStoredMeeting) {
     MeetingCard loose;
     loose.duration = QStringLiteral("5 min");
     MeetingDetailModel bare(&services, loose, std::nullopt);
-    EXPECT_EQ(bare.displayedTitle(), strings::text("mac.home.detail.untitled"));
+    EXPECT_EQ(bare.displayedTitle(), core::strings::text("mac.home.detail.untitled"));
     EXPECT_EQ(bare.durationText(), "5 min");
     EXPECT_EQ(bare.contentKind(), "none");
     EXPECT_EQ(bare.meetingAccess().kind(), accounts::MeetingAccess::Kind::own);
@@ -452,7 +452,7 @@ TEST_F(MeetingPageTest, TheRecordingWaitsOnlyForAMixThatIsComing) {
     emit services.mixingChanged(id);
     settled();
     EXPECT_FALSE(page->player()->isPreparing());
-    EXPECT_EQ(page->player()->failure(), strings::text("mac.recording.section.unfinished"));
+    EXPECT_EQ(page->player()->failure(), core::strings::text("mac.recording.section.unfinished"));
     EXPECT_TRUE(page->showsRecordingSection());
 
     // Opened again later in the run (the recorder moved on): the library found the take open.
@@ -462,7 +462,7 @@ TEST_F(MeetingPageTest, TheRecordingWaitsOnlyForAMixThatIsComing) {
     auto again = open();
     load(*again);
     EXPECT_FALSE(again->player()->isPreparing());
-    EXPECT_EQ(again->player()->failure(), strings::text("mac.recording.section.unfinished"));
+    EXPECT_EQ(again->player()->failure(), core::strings::text("mac.recording.section.unfinished"));
 }
 
 TEST_F(MeetingPageTest, APlayingLinesPassageIsMarkedAndCentredUntilPause) {
@@ -562,7 +562,7 @@ TEST_F(MeetingPageTest, NotesTabGates) {
     // The generated note view is handed the shown note, its meeting and the page's flags.
     const auto blocks = tab->noteView()->itemBlocks();
     ASSERT_EQ(blocks.size(), 1);
-    EXPECT_EQ(blocks[0].toMap()["title"], strings::text("mac.home.notes.section.decisions"));
+    EXPECT_EQ(blocks[0].toMap()["title"], core::strings::text("mac.home.notes.section.decisions"));
     EXPECT_EQ(blocks[0].toMap()["items"].toList().at(0).toMap()["text"], "Ship it");
     EXPECT_TRUE(tab->noteView()->canEdit());
     EXPECT_TRUE(tab->noteView()->showsReview());

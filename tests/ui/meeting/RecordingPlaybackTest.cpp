@@ -117,7 +117,7 @@ TEST_F(PlaybackTest, LoadChoosesEachTakesFileAndWaitsOnlyForMixesToCome) {
     ASSERT_EQ(playback.trackCount(), 1);
     EXPECT_EQ(playback.tracks()[0].url, micOnly.microphoneAudioFile);
     ASSERT_TRUE(playback.failure().has_value());
-    EXPECT_EQ(*playback.failure(), strings::text("mac.recording.section.unfinished"));
+    EXPECT_EQ(*playback.failure(), core::strings::text("mac.recording.section.unfinished"));
     EXPECT_NE(*playback.failure(), QStringLiteral("mac.recording.section.unfinished"));
 }
 
@@ -127,7 +127,7 @@ TEST_F(PlaybackTest, AnUnreadableFileIsReportedAndTheOtherTakesStillPlay) {
     playback.load({broken, take(20, 5)}, {});
     EXPECT_EQ(playback.trackCount(), 1);
     EXPECT_DOUBLE_EQ(playback.duration(), 5);
-    EXPECT_EQ(playback.failure(), strings::format("mac.recording.section.unreadable",
+    EXPECT_EQ(playback.failure(), core::strings::format("mac.recording.section.unreadable",
                                                   {QFileInfo(broken.microphoneAudioFile).fileName()}));
     // A new load clears the failure and the speed.
     playback.cycleSpeed();
@@ -279,7 +279,7 @@ TEST_F(PlaybackTest, AFailingPlayerStopsPlaybackWithItsError) {
     playback.togglePlay();
     player(0)->fail(std::nullopt);
     run(200ms);
-    EXPECT_EQ(playback.failure(), strings::text("mac.recording.section.play_failed"));
+    EXPECT_EQ(playback.failure(), core::strings::text("mac.recording.section.play_failed"));
 }
 
 TEST_F(PlaybackTest, TranscriptLinesMapToTheJoinedTimeline) {

@@ -42,10 +42,10 @@ TEST(RecordingSectionTexts, TimeSpeedPartsAndNames) {
     for (const auto& [speed, text] : speeds) EXPECT_EQ(recordingSpeedText(speed), QString::fromUtf8(text));
     RecordingSectionModel section;
     EXPECT_EQ(section.partsText(1), QString());
-    EXPECT_EQ(section.partsText(3), strings::format("mac.recording.section.parts", {3}));
+    EXPECT_EQ(section.partsText(3), core::strings::format("mac.recording.section.parts", {3}));
     EXPECT_EQ(recordingSaveBaseName(QStringLiteral("Design / review")), QStringLiteral("Design - review"));
-    EXPECT_EQ(recordingSaveBaseName(std::nullopt), strings::text("mac.recording.save.default_title"));
-    EXPECT_EQ(recordingSaveBaseName(QString()), strings::text("mac.recording.save.default_title"));
+    EXPECT_EQ(recordingSaveBaseName(std::nullopt), core::strings::text("mac.recording.save.default_title"));
+    EXPECT_EQ(recordingSaveBaseName(QString()), core::strings::text("mac.recording.save.default_title"));
     // The card's own failure hides the playback's.
     EXPECT_EQ(section.failureLine(QStringLiteral("player")), QStringLiteral("player"));
 }
@@ -90,7 +90,7 @@ TEST_F(SaveTest, AFailingCopyKeepsTheFileAlreadyThereAndTheOthersStillGo) {
     writeFile(chosen, "the original");
     const QStringList failures = saveRecordingFiles({temp.file("gone.m4a"), b}, chosen);
     ASSERT_EQ(failures.size(), 1);
-    EXPECT_EQ(failures.front(), strings::format("mac.recording.save.failed", {QStringLiteral("Keep.m4a")}));
+    EXPECT_EQ(failures.front(), core::strings::format("mac.recording.save.failed", {QStringLiteral("Keep.m4a")}));
     EXPECT_EQ(contents(chosen), "the original");
     EXPECT_EQ(contents(temp.file("Keep 2.m4a")), "second");
     // A folder that cannot be written keeps nothing half-written either.
@@ -120,7 +120,7 @@ protected:
 
     test::TempDir temp;
     test::FakeClock clock;
-    Preferences preferences;
+    core::Preferences preferences;
     std::shared_ptr<store::AppDatabase> db = store::AppDatabase::open(temp.file("velto.sqlite"));
     std::shared_ptr<FakeRecordings> service = std::make_shared<FakeRecordings>();
     std::unique_ptr<store::MeetingLibrary> library;
@@ -138,19 +138,19 @@ protected:
     }
 
     QUuid addMeeting(const QString& mode) {
-        const QUuid id = ids::newUuid();
+        const QUuid id = core::ids::newUuid();
         db->queue().write([&](store::Database& d) {
             const QDateTime t = clock.now();
             d.execute("INSERT INTO meetings (id, owner_user_id, title, started_at, ended_at, transcriber_id, remote_id, "
                       "created_at, updated_at, completed_at, mode) VALUES (?, 'user-1', 'M', ?, ?, 'w', 'R-1', ?, ?, ?, ?)",
-                      ids::upper(id), t, t, t, t, t, mode);
+                      core::ids::upper(id), t, t, t, t, t, mode);
         });
         return id;
     }
 
     MeetingRecordingTake addTake(const QUuid& m, double start, double end, bool system = false) {
         MeetingRecordingTake take;
-        take.id = ids::newUuid();
+        take.id = core::ids::newUuid();
         take.meetingId = m;
         take.start = start;
         take.end = end;
@@ -169,7 +169,7 @@ protected:
 
     void setColumns(const MeetingRecordingTake& take, const std::string& assignments) {
         db->queue().write([&](store::Database& d) {
-            d.execute("UPDATE meeting_recordings SET " + assignments + " WHERE id = ?", ids::upper(take.id));
+            d.execute("UPDATE meeting_recordings SET " + assignments + " WHERE id = ?", core::ids::upper(take.id));
         });
     }
 };
@@ -188,7 +188,7 @@ TEST_F(RecordingLibraryTest, TheFileListOffersOnlyPlayableFilesOnDisk) {
 TEST_F(RecordingLibraryTest, SavingAsksForANameFromTheTitleAndShowingListsTheFiles) {
     const auto take = addTake(meeting, 0, 10);
     db->queue().write([&](store::Database& d) {
-        d.execute("UPDATE meetings SET title = 'Design / review' WHERE id = ?", ids::upper(meeting));
+        d.execute("UPDATE meetings SET title = 'Design / review' WHERE id = ?", core::ids::upper(meeting));
     });
     platform::files::FakeFileLocations locations;
     RecordingSectionModel section;
@@ -199,7 +199,7 @@ TEST_F(RecordingLibraryTest, SavingAsksForANameFromTheTitleAndShowingListsTheFil
     test::waitOrThrow(section.saveAudioTask());
     ASSERT_EQ(locations.requests.size(), 1u);
     EXPECT_EQ(locations.requests[0].suggestedName,
-              strings::format("mac.recording.save.filename", {QStringLiteral("Design - review")}) + ".m4a");
+              core::strings::format("mac.recording.save.filename", {QStringLiteral("Design - review")}) + ".m4a");
     EXPECT_EQ(locations.requests[0].patterns, QStringList{QStringLiteral("*.m4a")});
     EXPECT_EQ(contents(temp.file("Saved.m4a")), "mic");
     EXPECT_FALSE(section.hasFailure());
@@ -281,7 +281,7 @@ TEST_F(RecordingLibraryTest, TheUploadLineFollowsTheStoredTakes) {
     EXPECT_TRUE(line.showsRetry());
     EXPECT_EQ(line.icon(), QStringLiteral("clock.arrow.circlepath"));
     clock.advance(24h);
-    EXPECT_EQ(line.text(), strings::text("mac.recording.upload.waiting"));
+    EXPECT_EQ(line.text(), core::strings::text("mac.recording.upload.waiting"));
 
     // An unknown error gives no reason and no next attempt; a known one fails even online.
     setColumns(first, "uploaded_at = NULL, upload_error = 'timeout', next_upload_at = '2025-03-04 09:30:00.000'");
@@ -292,7 +292,7 @@ TEST_F(RecordingLibraryTest, TheUploadLineFollowsTheStoredTakes) {
     EXPECT_FALSE(line.pending()->nextAttempt);
     EXPECT_EQ(line.kind(), QStringLiteral("failed"));
     EXPECT_TRUE(line.warning());
-    EXPECT_EQ(line.text(), strings::text("mac.recording.upload.failed_file_missing"));
+    EXPECT_EQ(line.text(), core::strings::text("mac.recording.upload.failed_file_missing"));
 
     // Offline without a reason: the connection text, even with a next attempt known.
     setColumns(second, "upload_error = NULL");
@@ -314,7 +314,7 @@ TEST_F(RecordingLibraryTest, TheUploadLineFollowsTheStoredTakes) {
     setColumns(second, "upload_error = 'refused'");
     line.refreshPending();
     ASSERT_EQ(line.kind(), QStringLiteral("failed"));
-    EXPECT_EQ(line.text(), strings::text("mac.recording.upload.failed_refused"));
+    EXPECT_EQ(line.text(), core::strings::text("mac.recording.upload.failed_refused"));
     line.retry();
     EXPECT_TRUE(line.retrying());
     EXPECT_EQ(line.kind(), QStringLiteral("uploading"));
@@ -343,7 +343,7 @@ TEST(RecordingUploadPending, FirstKnownReasonAndEarliestAttemptOfTheOpenTakes) {
     EXPECT_EQ(pending->stopReason, AnnotationUploadError::refused);
     EXPECT_EQ(pending->nextAttempt, early);
     EXPECT_FALSE(recordingUploadPending({take(3, 3, std::nullopt, early)}));
-    EXPECT_EQ(recordingUploadFailureText(QStringLiteral("anything")), strings::text("mac.recording.upload.failed_refused"));
+    EXPECT_EQ(recordingUploadFailureText(QStringLiteral("anything")), core::strings::text("mac.recording.upload.failed_refused"));
 }
 
 }  // namespace

@@ -49,13 +49,13 @@ TEST(ScreenshotThumbnail, ThePictureLoadsOffTheMainThreadAndFollowsThePath) {
     thumbnail.setPath(writePicture(dir, "big.png", {3000, 2000}));
     EXPECT_EQ(thumbnail.status(), ScreenshotThumbnailImage::Status::Loading);
     const auto loaded = [&] { return thumbnail.status() != ScreenshotThumbnailImage::Status::Loading; };
-    waitForEvents(loaded, 5000);
+    core::waitForEvents(loaded, 5000);
     EXPECT_EQ(thumbnail.status(), ScreenshotThumbnailImage::Status::Ready);
     EXPECT_EQ(thumbnail.imageSize().width(), 640);
     EXPECT_NEAR(thumbnail.imageSize().height(), 427, 1);
 
     thumbnail.setPath(dir.filePath("missing.png"));
-    waitForEvents(loaded, 5000);
+    core::waitForEvents(loaded, 5000);
     EXPECT_EQ(thumbnail.status(), ScreenshotThumbnailImage::Status::Missing);
 }
 
@@ -78,7 +78,7 @@ TEST(ScreenshotList, RowsOfTheScreenshots) {
     EXPECT_EQ(role(0, ScreenshotListModel::WaitingRole), false) << "a local meeting never waits";
     EXPECT_EQ(role(1, ScreenshotListModel::WaitingRole), true);
     EXPECT_EQ(role(2, ScreenshotListModel::WaitingRole), false);
-    EXPECT_EQ(role(2, ScreenshotListModel::UploadErrorRole), strings::appText("mac.screenshots.upload.refused"));
+    EXPECT_EQ(role(2, ScreenshotListModel::UploadErrorRole), core::strings::appText("mac.screenshots.upload.refused"));
     const int before = list.revision();
     list.refresh();
     EXPECT_EQ(list.revision(), before + 1);
@@ -97,8 +97,8 @@ TEST(HomeCardList, RowsKeyOnTheMeetingAndTitleWithTheFallback) {
     EXPECT_EQ(role(0, HomeCardListModel::RowKeyRole), "local:0F8FAD5B-D9CB-469F-A165-70867728950E");
     EXPECT_EQ(role(1, HomeCardListModel::RowKeyRole), "workspace:mtg_1");
     EXPECT_EQ(role(0, HomeCardListModel::TitleRole), "Planning");
-    EXPECT_EQ(role(1, HomeCardListModel::TitleRole), strings::appText("mac.home.timeline.row.untitled"));
-    EXPECT_EQ(role(2, HomeCardListModel::TitleRole), strings::appText("mac.recording.voice_note_title"));
+    EXPECT_EQ(role(1, HomeCardListModel::TitleRole), core::strings::appText("mac.home.timeline.row.untitled"));
+    EXPECT_EQ(role(2, HomeCardListModel::TitleRole), core::strings::appText("mac.recording.voice_note_title"));
     EXPECT_EQ(list.indexOfKey(QStringLiteral("workspace:mtg_1")), 1);
     EXPECT_EQ(list.indexOfKey(QStringLiteral("workspace:none")), -1);
 }

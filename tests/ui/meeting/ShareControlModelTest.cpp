@@ -16,7 +16,7 @@ namespace {
 using accounts::MeetingAccess;
 using accounts::model::PolicyFeature;
 
-QString shareText(const char* key) { return strings::appText(key); }
+QString shareText(const char* key) { return core::strings::appText(key); }
 
 PolicyFeature feature(bool available, std::optional<QString> message = std::nullopt) {
     PolicyFeature f;
@@ -262,7 +262,7 @@ TEST(ExportMenu, AWrittenFileAndACopyAreToldWithTheFolderToShowAndThePathToCopy)
     f.menu.exportTranscriptMarkdown();
     f.menu.exportFormat(0);
     EXPECT_EQ(f.exporter.namedForPart, (std::vector<bool>{true, true, false})) << "the parts are offered under their own names";
-    EXPECT_EQ(f.menu.notice(), strings::appFormat("mac.export.notice.saved", {"Planning 2025-03-04 Summary.md", "/home/dana/Documents"}));
+    EXPECT_EQ(f.menu.notice(), core::strings::appFormat("mac.export.notice.saved", {"Planning 2025-03-04 Summary.md", "/home/dana/Documents"}));
     EXPECT_EQ(f.menu.noticePath(), path);
     EXPECT_TRUE(otherPage.notice().isEmpty());
 
@@ -271,10 +271,10 @@ TEST(ExportMenu, AWrittenFileAndACopyAreToldWithTheFolderToShowAndThePathToCopy)
     EXPECT_EQ(f.menu.noticePath(), path);
     shows = false;
     f.menu.showNoticeFolder();
-    EXPECT_EQ(f.menu.notice(), strings::appFormat("mac.export.notice.no_file_manager", {path}));
+    EXPECT_EQ(f.menu.notice(), core::strings::appFormat("mac.export.notice.no_file_manager", {path}));
     EXPECT_TRUE(f.menu.copyNoticePath());
     EXPECT_EQ(f.clipboard.texts.back(), path);
-    EXPECT_EQ(f.menu.notice(), strings::appFormat("mac.export.notice.path_copied", {path}));
+    EXPECT_EQ(f.menu.notice(), core::strings::appFormat("mac.export.notice.path_copied", {path}));
 
     EXPECT_TRUE(f.menu.copy());
     EXPECT_EQ(f.menu.notice(), shareText("mac.export.notice.copied"));

@@ -62,13 +62,13 @@ bool waitForFrame(QQuickView& view) {
 // background) and what came with it has settled, or after ten seconds.
 void waitUntilReady(QObject* root) {
     if (root->metaObject()->indexOfProperty("ready") < 0) return;
-    velto::waitForEvents([root] { return root->property("ready").toBool(); }, 10000);
+    velto::core::waitForEvents([root] { return root->property("ready").toBool(); }, 10000);
     if (!root->property("ready").toBool()) {
         std::fprintf(stderr, "%s: never ready, drawn as it is\n", root->metaObject()->className());
         return;
     }
     // What the loaded content brings in fades and slides for a few hundred milliseconds.
-    velto::handleEventsFor(500);
+    velto::core::handleEventsFor(500);
 }
 
 }  // namespace
@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
     QDir().mkpath(out);
 
     // The appearance is switched through the preference, kept in memory here.
-    velto::Preferences preferences;
-    velto::Preferences::setShared(&preferences);
+    velto::core::Preferences preferences;
+    velto::core::Preferences::setShared(&preferences);
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));

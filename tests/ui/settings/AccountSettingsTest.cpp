@@ -89,7 +89,7 @@ TEST_F(AccountPageTest, SignOutWaitsForTheRecorderWhileDeleteDoesNot) {
     port.hold = true;
     model->signOut();
     EXPECT_TRUE(model->signingOut());
-    EXPECT_EQ(model->signOutText(), strings::text("mac.settings.account.signing_out"));
+    EXPECT_EQ(model->signOutText(), core::strings::text("mac.settings.account.signing_out"));
     EXPECT_FALSE(model->signOutEnabled());
     EXPECT_FALSE(model->deleteEnabled());
     EXPECT_TRUE(others().busy());
@@ -128,7 +128,7 @@ TEST_F(AccountPageTest, DeleteAsksFirstAndClearsAnEarlierFailure) {
     model->askToDelete();
     model->confirmDelete();
     EXPECT_TRUE(model->deleting());
-    EXPECT_EQ(model->deleteText(), strings::text("mac.settings.account.deleting"));
+    EXPECT_EQ(model->deleteText(), core::strings::text("mac.settings.account.deleting"));
     EXPECT_FALSE(model->deleteEnabled());
     EXPECT_FALSE(model->signOutEnabled());
     model->confirmDelete();
@@ -226,7 +226,7 @@ TEST_F(AccountPageTest, PageWorkHoldsBackEveryButtonOfTheGroup) {
     others().signOutAll();
     EXPECT_TRUE(others().signingOutAll());
     EXPECT_FALSE(others().signOutAllEnabled());
-    EXPECT_EQ(others().signOutAllText(), strings::text("mac.settings.account.signing_out"));
+    EXPECT_EQ(others().signOutAllText(), core::strings::text("mac.settings.account.signing_out"));
     others().signOutAll();
     EXPECT_EQ(port.signOutAlls, 1);
     port.release();
@@ -237,10 +237,10 @@ TEST_F(AccountPageTest, PageWorkHoldsBackEveryButtonOfTheGroup) {
 TEST_F(AccountPageTest, PasskeysShowTheirKindAndLastUse) {
     const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-04T10:00:00Z"), Qt::ISODate);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    EXPECT_EQ(PasskeysSettingsModel::kindLabel(QStringLiteral("multi_device")), strings::text("mac.passkeys.settings.synced"));
+    EXPECT_EQ(PasskeysSettingsModel::kindLabel(QStringLiteral("multi_device")), core::strings::text("mac.passkeys.settings.synced"));
     for (const char* other : {"single_device", "", "Multi_device"})
-        EXPECT_EQ(PasskeysSettingsModel::kindLabel(QString::fromLatin1(other)), strings::text("mac.passkeys.settings.device_only"));
-    EXPECT_EQ(PasskeysSettingsModel::lastUseText(std::nullopt, now, english), strings::text("mac.passkeys.settings.not_used"));
+        EXPECT_EQ(PasskeysSettingsModel::kindLabel(QString::fromLatin1(other)), core::strings::text("mac.passkeys.settings.device_only"));
+    EXPECT_EQ(PasskeysSettingsModel::lastUseText(std::nullopt, now, english), core::strings::text("mac.passkeys.settings.not_used"));
     const std::vector<std::pair<qint64, const char*>> ago = {
         {-3600, "1 hour ago"}, {-5400, "1 hour ago"}, {-120, "2 minutes ago"}, {-86400, "yesterday"},
         {-3 * 86400, "3 days ago"}, {-14 * 86400, "2 weeks ago"}, {-400 * 86400, "last year"}, {0, "now"}};
@@ -248,7 +248,7 @@ TEST_F(AccountPageTest, PasskeysShowTheirKindAndLastUse) {
     EXPECT_EQ(PasskeysSettingsModel::relativePhrase(now.addSecs(-3600), now, QLocale::c()), QStringLiteral("1 hour ago"));
     for (const auto& [seconds, phrase] : ago)
         EXPECT_EQ(PasskeysSettingsModel::lastUseText(now.addSecs(seconds), now, english),
-                  strings::format("mac.passkeys.settings.used", {QString::fromLatin1(phrase)}))
+                  core::strings::format("mac.passkeys.settings.used", {QString::fromLatin1(phrase)}))
             << seconds;
 }
 
@@ -280,7 +280,7 @@ TEST_F(AccountPageTest, PasskeysLoadAddAndKeepTheListUnderALaterFailure) {
     EXPECT_TRUE(passkeys.working());
     port.release();
     ASSERT_TRUE(spinUntil([&] { return passkeys.hasMessage(); }, 2000));
-    EXPECT_EQ(passkeys.message(), strings::text("mac.passkeys.settings.added"));
+    EXPECT_EQ(passkeys.message(), core::strings::text("mac.passkeys.settings.added"));
     EXPECT_FALSE(passkeys.messageIsError());
     EXPECT_TRUE(passkeys.working());
     port.release();
@@ -351,7 +351,7 @@ TEST_F(AccountPageServiceTest, NameEditorSavesTrimmedNamesAndClosesOnSuccess) {
     editor().save();
     EXPECT_TRUE(editor().saving());
     EXPECT_FALSE(editor().canSave());
-    EXPECT_EQ(editor().saveText(), strings::text("mac.settings.account.saving_name"));
+    EXPECT_EQ(editor().saveText(), core::strings::text("mac.settings.account.saving_name"));
     editor().cancel();
     EXPECT_TRUE(model->editingName());
     ASSERT_TRUE(spinUntil([&] { return !editor().saving(); }, 3000));
@@ -413,7 +413,7 @@ TEST_F(AccountPageServiceTest, PasskeysOfTheAccountAndACancelledSheet) {
     ASSERT_EQ(passkeys.count(), 1);
     EXPECT_EQ(passkeys.data(passkeys.index(0), PasskeysSettingsModel::NameRole).toString(), QStringLiteral("Laptop"));
     EXPECT_EQ(passkeys.data(passkeys.index(0), PasskeysSettingsModel::KindLabelRole).toString(),
-              strings::text("mac.passkeys.settings.synced"));
+              core::strings::text("mac.passkeys.settings.synced"));
 
     // The person cancels the sheet: no message, no reload.
     const int listed = count("GET", QStringLiteral("account/passkeys"));
@@ -427,7 +427,7 @@ TEST_F(AccountPageServiceTest, PasskeysOfTheAccountAndACancelledSheet) {
     authenticator.answer = platform::passkeys::FakeAuthenticator::Answer::fail;
     passkeys.add();
     ASSERT_TRUE(spinUntil([&] { return !passkeys.working(); }, 3000));
-    EXPECT_EQ(passkeys.message(), strings::text("mac.passkeys.sheet.unavailable"));
+    EXPECT_EQ(passkeys.message(), core::strings::text("mac.passkeys.sheet.unavailable"));
     EXPECT_TRUE(passkeys.messageIsError());
 
     // A refused listing shows the service's failure and keeps the list.

@@ -31,6 +31,7 @@
 #include <qcoro/qcorotask.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::ui::settings;
 using accounts::MeetingMode;
 using accounts::model::OrganizationPolicy;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::ui::settings;
 using namespace velto::ui::settings::links;
 using namespace std::chrono_literals;

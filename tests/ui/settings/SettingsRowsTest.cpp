@@ -26,6 +26,7 @@
 #include <map>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::ui::settings;
 using namespace std::chrono_literals;
 using platform::loginitem::FakeLoginItemService;

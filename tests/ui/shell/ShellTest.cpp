@@ -9,6 +9,7 @@
 #include <qcoro/qcorosignal.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::ui::shell;
 using Kind = AppRoute::Kind;
 

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::store::model;
 using namespace velto::ui::shell;
 using RecorderState = CaptureRecorder::State;

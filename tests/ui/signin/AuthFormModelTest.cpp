@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::ui::signin;
 using Mode = AuthFormModel::Mode;
 using Screen = AuthFormModel::Screen;

@@ -144,7 +144,7 @@ TEST(FlowingInk, ClockAccumulatesRunningPeriodsOnly) {
 
 double fakeNow = 1000;
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000) { return waitForEvents(done, ms); }
+bool waitFor(const std::function<bool()>& done, int ms = 5000) { return core::waitForEvents(done, ms); }
 
 class InkInWindow : public ::testing::Test {
 protected:
@@ -213,7 +213,7 @@ TEST_F(InkInWindow, UnderReduceMotionNothingIsAskedForAfterTheFirstFrame) {
     show();
     EXPECT_FALSE(inkItem->running());
     const int frames = inkItem->frames();
-    handleEventsFor(300);
+    core::handleEventsFor(300);
     EXPECT_EQ(inkItem->frameRequests(), 0);
     EXPECT_EQ(inkItem->frames(), frames);
     EXPECT_DOUBLE_EQ(inkItem->frameTime(), 0);

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::ui::signin;
 
 namespace {

@@ -92,7 +92,7 @@ protected:
     std::unique_ptr<api::VeltoClient> client;
     std::unique_ptr<accounts::ClientAccountService> accountService;
     std::shared_ptr<accounts::MemoryParkedAccountStore> parked = std::make_shared<accounts::MemoryParkedAccountStore>();
-    Preferences defaults;
+    core::Preferences defaults;
     std::unique_ptr<accounts::AccountStore> store;
     QString ada;
     ui::signin::SignInAnalytics analytics;

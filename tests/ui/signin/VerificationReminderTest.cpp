@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::ui::signin;
 using namespace std::chrono_literals;
 

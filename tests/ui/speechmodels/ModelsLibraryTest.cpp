@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::ui::speechmodels;
 using velto::transcription::ondevice::ModelLibrary;
 

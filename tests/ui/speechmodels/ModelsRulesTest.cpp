@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::ui::speechmodels;
 using Kind = TranscriptionReadiness::Kind;
 

@@ -91,7 +91,7 @@ void QmlTestSetup::applicationAvailable() {
         QDBusInterface bus(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"));
         bus.setTimeout(5000);
         bus.call(QStringLiteral("GetAddress"));
-        waitForEvents([] { return QAccessible::isActive(); }, 5000);
+        core::waitForEvents([] { return QAccessible::isActive(); }, 5000);
     }
 }
 

@@ -178,12 +178,12 @@ protected:
     void syncWithoutSecondLine() {
         write([&](store::Database& d) {
             d.execute("UPDATE meetings SET mode = 'cloud', remote_id = 'mtg_1', synced_at = updated_at WHERE id = ?",
-                      ids::upper(m.id));
+                      core::ids::upper(m.id));
         });
         nlohmann::json segments = nlohmann::json::array();
         for (int i = 0; i < 3; ++i) {
             nlohmann::json l{{"id", "l" + std::to_string(i + 1)}, {"speaker_id", "spk_1"}};
-            if (i != 1) l["client_id"] = ids::upper(lines[static_cast<size_t>(i)].id).toStdString();
+            if (i != 1) l["client_id"] = core::ids::upper(lines[static_cast<size_t>(i)].id).toStdString();
             segments.push_back(l);
         }
         const nlohmann::json speakers = nlohmann::json::array({{{"id", "spk_1"}, {"label", "Speaker 1"}}});
@@ -210,7 +210,7 @@ protected:
     }
     std::string stored(size_t index, const char* column) {
         return scalar(std::string("SELECT ") + column + " FROM transcript_segments WHERE id = '" +
-                      ids::upper(lines[index].id).toStdString() + "'");
+                      core::ids::upper(lines[index].id).toStdString() + "'");
     }
     static bool waitFor(const std::function<bool()>& done) { return pumpUntil(done); }
 };
@@ -377,7 +377,7 @@ TEST_F(CorrectionModelsTest, APassageWhoseSecondLineFailsKeepsTheFirstChangeAndR
 TEST_F(CorrectionModelsTest, APersonPickedForAPassageGetsOneServiceSpeaker) {
     seed();
     syncWithoutSecondLine();
-    fake().state["workspace_meetings"][0]["segments"][1]["client_id"] = ids::upper(lines[1].id).toStdString();
+    fake().state["workspace_meetings"][0]["segments"][1]["client_id"] = core::ids::upper(lines[1].id).toStdString();
     CorrectablePassageModel passage(passageInputs(), services);
     QSignalSpy changed(&passage, &CorrectionViewModel::changed);
     passage.setPicker(PickerPurpose::line());
@@ -402,7 +402,7 @@ TEST_F(CorrectionModelsTest, AnUploadedMeetingsPassageIsGivenToATypedNameThenToA
     const QString remote = waitOrThrow(client->uploadMeeting(upload));
     write([&](store::Database& d) {
         d.execute("UPDATE meetings SET mode = 'cloud', remote_id = ?, synced_at = updated_at WHERE id = ?", remote,
-                  ids::upper(m.id));
+                  core::ids::upper(m.id));
     });
     fake().state["members"] = nlohmann::json::array(
         {{{"id", "mem_sam"}, {"status", "active"}, {"user", {{"id", "usr_sam"}, {"first_name", "Sam"}, {"last_name", "Lee"}}}}});
@@ -499,8 +499,8 @@ TEST_F(PeoplePickerTest, AttendeesOfTheBestEventAndTheDirectory) {
     EXPECT_EQ(fake().http().requests("GET", fake().v1("people")).back().query(QStringLiteral("query")), "mia");
     EXPECT_EQ(titles(sheet->calendarRowsForView()), QStringList{"mia@example.com"});
     EXPECT_TRUE(sheet->workspaceRowsForView().isEmpty());
-    EXPECT_EQ(sheet->footnote(), strings::text("mac.transcript.picker.footnote") + " " +
-                                     strings::text("mac.transcript.picker.footnote_local"));
+    EXPECT_EQ(sheet->footnote(), core::strings::text("mac.transcript.picker.footnote") + " " +
+                                     core::strings::text("mac.transcript.picker.footnote_local"));
     EXPECT_TRUE(sheet->offersTypedName());
     sheet->setQuery(QStringLiteral("MIA@example.com "));  // an attendee's shown name, ignoring case
     EXPECT_FALSE(sheet->offersTypedName());
@@ -516,7 +516,7 @@ TEST_F(PeoplePickerTest, AFailedSearchKeepsTheResultsAndShowsTheOfflineText) {
     fake().http().script("GET", fake().v1("people"), fakes::HttpResponse::error(500, "boom", "Broken"));
     sheet->setQuery(QStringLiteral("zed"));
     pause();
-    EXPECT_EQ(sheet->failure(), strings::text("mac.transcript.picker.offline"));
+    EXPECT_EQ(sheet->failure(), core::strings::text("mac.transcript.picker.offline"));
     EXPECT_EQ(sheet->people().size(), 1u);
     sheet->setQuery(QStringLiteral("gra"));
     pause();

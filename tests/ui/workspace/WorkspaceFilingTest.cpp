@@ -15,6 +15,7 @@
 #include "api/VeltoClient.h"
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::ui::workspace;
 using fakes::HttpResponse;
 using nlohmann::json;

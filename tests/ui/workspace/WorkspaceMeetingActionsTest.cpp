@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::core;
 using namespace velto::ui::workspace;
 using fakes::HttpRequest;
 using fakes::HttpResponse;

@@ -104,7 +104,7 @@ std::string SettingsCategories::titleKey(SettingsCategory category) {
     return std::string("mac.settings.category.") + kCategoryRows[size_t(category)].raw;
 }
 
-QString SettingsCategories::title(SettingsCategory category) { return strings::text(titleKey(category)); }
+QString SettingsCategories::title(SettingsCategory category) { return core::strings::text(titleKey(category)); }
 
 QString SettingsCategories::icon(SettingsCategory category) {
     return QString::fromLatin1(kCategoryRows[size_t(category)].icon);
@@ -131,7 +131,7 @@ SettingsCategory SettingsAnchors::category(SettingsAnchor anchor) { return row(a
 
 const char* SettingsAnchors::titleKey(SettingsAnchor anchor) { return row(anchor).titleKey; }
 
-QString SettingsAnchors::title(SettingsAnchor anchor) { return strings::text(titleKey(anchor)); }
+QString SettingsAnchors::title(SettingsAnchor anchor) { return core::strings::text(titleKey(anchor)); }
 
 QStringList SettingsAnchors::keywords(SettingsAnchor anchor) {
     QStringList words;

@@ -51,14 +51,14 @@ QString SearchRows::minutesSeconds(long long seconds) {
 
 QString SearchRows::displayTitle(const api::WorkspaceMeeting& meeting, const QString& fallback) {
     if (!meeting.isUntitled) return meeting.title;
-    return meeting.kind == QLatin1String("quick_thought") ? strings::text("mac.recording.voice_note_title") : fallback;
+    return meeting.kind == QLatin1String("quick_thought") ? core::strings::text("mac.recording.voice_note_title") : fallback;
 }
 
 namespace {
 // The icon and the badge of a kind of match; no badge key, no badge.
 void markMatch(SearchRowContent& row, const char* icon, const char* badgeKey) {
     row.icon = QString::fromLatin1(icon);
-    row.badge = badgeKey ? strings::text(badgeKey) : QString();
+    row.badge = badgeKey ? core::strings::text(badgeKey) : QString();
 }
 }  // namespace
 
@@ -91,7 +91,7 @@ SearchRowContent SearchRows::workspace(const api::MeetingSearchResult& result, b
         break;
     case Match::other: markMatch(row, "magnifyingglass", nullptr); break;
     }
-    row.title = displayTitle(result.meeting, strings::text("mac.home.timeline.row.untitled"));
+    row.title = displayTitle(result.meeting, core::strings::text("mac.home.timeline.row.untitled"));
     row.titleOneLine = true;
     row.showsPassage = result.snippet && !result.snippet->isEmpty();
     row.passage = result.snippet.value_or(QString());
