@@ -19,7 +19,7 @@ QString wireValue(MeetingKind kind) {
     return kind == MeetingKind::meeting ? QStringLiteral("meeting") : QStringLiteral("quick_thought");
 }
 QString wireValue(MeetingSource source) {
-    return source == MeetingSource::macOS ? QStringLiteral("desktop_macos") : QStringLiteral("mobile_ios");
+    return source == MeetingSource::desktop ? QStringLiteral("desktop_macos") : QStringLiteral("mobile_ios");
 }
 std::optional<MeetingKind> meetingKindFromWire(QStringView text) {
     if (text == QLatin1String("meeting")) return MeetingKind::meeting;
@@ -27,8 +27,8 @@ std::optional<MeetingKind> meetingKindFromWire(QStringView text) {
     return std::nullopt;
 }
 std::optional<MeetingSource> meetingSourceFromWire(QStringView text) {
-    if (text == QLatin1String("desktop_macos")) return MeetingSource::macOS;
-    if (text == QLatin1String("mobile_ios")) return MeetingSource::iOS;
+    if (text == QLatin1String("desktop_macos")) return MeetingSource::desktop;
+    if (text == QLatin1String("mobile_ios")) return MeetingSource::mobile;
     return std::nullopt;
 }
 

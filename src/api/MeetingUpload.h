@@ -26,7 +26,7 @@ QString rawValue(RecordingTrack track);
 std::optional<RecordingTrack> recordingTrackFromRaw(QStringView text);
 
 enum class MeetingKind { meeting, voiceNote };
-enum class MeetingSource { macOS, iOS };
+enum class MeetingSource { desktop, mobile };
 
 QString wireValue(MeetingKind kind);  // "meeting", "quick_thought"
 QString wireValue(MeetingSource source);  // "desktop_macos", "mobile_ios"
@@ -49,7 +49,7 @@ struct MeetingUpload {
     std::vector<store::model::TranscriptSegment> segments;
     std::vector<store::model::MeetingSpeaker> speakers;
     std::optional<QString> seriesUid;
-    MeetingSource source = MeetingSource::macOS;
+    MeetingSource source = MeetingSource::desktop;
     std::vector<store::model::AudioChannel> channels;
     std::optional<QUuid> clientId;
     std::optional<RecordedBy> recordedBy;
@@ -95,7 +95,7 @@ struct CreateMeeting {
     bool transcriberIsLocal = false;
     std::optional<QString> folderId;
     std::optional<QString> seriesUid;
-    MeetingSource source = MeetingSource::macOS;
+    MeetingSource source = MeetingSource::desktop;
     std::vector<store::model::AudioChannel> channels;
     std::optional<QUuid> clientId;
     std::optional<store::model::CallApp> callApp;

@@ -198,7 +198,7 @@ std::string text(TranscriptionModel model) {
     switch (model) {
     case TranscriptionModel::cloud: return "cloud";
     case TranscriptionModel::whisper: return "whisper";
-    case TranscriptionModel::apple: return "apple";
+    case TranscriptionModel::builtIn: return "apple";
     }
     return "cloud";
 }

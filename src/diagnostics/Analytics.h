@@ -100,8 +100,8 @@ std::optional<NotesExportDestination> notesExportDestination(const std::optional
 enum class RecordingKind { meeting, voiceNote };
 enum class RecordingMode { cloud, local };
 enum class TranscriberKind { cloud, onDevice };
-// "apple" names the operating system's own recogniser (the built-in recognition on this system).
-enum class TranscriptionModel { cloud, whisper, apple };
+// builtIn is the built-in recogniser (PocketSphinx), sent as "apple".
+enum class TranscriptionModel { cloud, whisper, builtIn };
 enum class EmailVerificationOutcome { verified, timedOut, failed };
 enum class PromptAnswer { transcribe, notNow, turnOff };
 enum class NamingTiming { live, after };

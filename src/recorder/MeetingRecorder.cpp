@@ -570,7 +570,7 @@ void MeetingRecorder::enterRecording(const QDateTime& startedAt, double captureS
     audioFlowingAt_ = flowing;
     const auto model = cloudSessions_ ? diagnostics::analytics::TranscriptionModel::cloud
                        : model_ == transcription::TranscriptionModel::whisperLargeTurbo ? diagnostics::analytics::TranscriptionModel::whisper
-                                                                         : diagnostics::analytics::TranscriptionModel::apple;
+                                                                         : diagnostics::analytics::TranscriptionModel::builtIn;
     diagnostics::analytics::trackMeetingStarted(analyticsKind(modes_.kind),
                                    modes_.policy == Mode::cloud ? diagnostics::analytics::RecordingMode::cloud : diagnostics::analytics::RecordingMode::local,
                                    cloudSessions_ ? diagnostics::analytics::TranscriberKind::cloud : diagnostics::analytics::TranscriberKind::onDevice,
@@ -863,7 +863,7 @@ QCoro::Task<void> MeetingRecorder::setUpTranscription(std::shared_ptr<transcript
     setPreparingTranscription(false);
     const auto model = cloudSessions_ ? diagnostics::analytics::TranscriptionModel::cloud
                        : model_ == transcription::TranscriptionModel::whisperLargeTurbo ? diagnostics::analytics::TranscriptionModel::whisper
-                                                                         : diagnostics::analytics::TranscriptionModel::apple;
+                                                                         : diagnostics::analytics::TranscriptionModel::builtIn;
     std::optional<double> wait;
     if (audioFlowingAt_) wait = std::max(0.0, secondsBetween(*audioFlowingAt_, clock_.now()));
     diagnostics::analytics::trackTranscriptionReady(analyticsKind(modes_.kind), model, wait);

@@ -598,7 +598,7 @@ private:
     bool isPreparingTranscription_ = false;
     std::vector<std::shared_ptr<transcription::LiveTranscriber>> transcribers_;
     std::vector<std::shared_ptr<Reader>> readers_;
-    transcription::TranscriptionModel model_ = transcription::TranscriptionModel::appleBuiltIn;
+    transcription::TranscriptionModel model_ = transcription::TranscriptionModel::builtIn;
     QString transcriberId_ = builtInTranscriberId;
     transcription::MeetingLanguage language_ = transcription::MeetingLanguage::english;
     std::shared_ptr<CloudSessions> cloudSessions_;

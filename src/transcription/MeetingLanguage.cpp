@@ -43,7 +43,7 @@ QString MeetingLanguage::rawValue() const { return QString::fromUtf16(languageRo
 QString MeetingLanguage::localeIdentifier() const { return QString::fromUtf16(languageRows[value].locale); }
 
 const std::array<TranscriptionModel, 2>& TranscriptionModel::allCases() {
-    static const std::array<TranscriptionModel, 2> cases{appleBuiltIn, whisperLargeTurbo};
+    static const std::array<TranscriptionModel, 2> cases{builtIn, whisperLargeTurbo};
     return cases;
 }
 

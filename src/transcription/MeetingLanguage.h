@@ -35,7 +35,7 @@ struct MeetingLanguage {
 };
 
 struct TranscriptionModel {
-    enum Value { appleBuiltIn, whisperLargeTurbo };
+    enum Value { builtIn, whisperLargeTurbo };
 
     constexpr TranscriptionModel(Value v) : value(v) {}  // NOLINT: a model is its case
     constexpr operator Value() const { return value; }

@@ -261,7 +261,7 @@ public:
 
 class FakeEngines final : public TranscriptionEngines, public std::enable_shared_from_this<FakeEngines> {
 public:
-    transcription::TranscriptionModel model = transcription::TranscriptionModel::appleBuiltIn;
+    transcription::TranscriptionModel model = transcription::TranscriptionModel::builtIn;
     transcription::MeetingLanguage meetingLanguage = transcription::MeetingLanguage::english;
     bool cloudPreferred = false;
     bool modelReady = true;

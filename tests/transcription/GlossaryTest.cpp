@@ -159,7 +159,7 @@ TEST(MeetingLanguage, RawValuesAreExactlyTheThirteenCodes) {
 }
 
 TEST(TranscriptionModel, RawValuesRoundTripAndNothingElseDecodes) {
-    EXPECT_EQ(TranscriptionModel(TranscriptionModel::appleBuiltIn).rawValue(), "apple-speechtranscriber");
+    EXPECT_EQ(TranscriptionModel(TranscriptionModel::builtIn).rawValue(), "apple-speechtranscriber");
     for (TranscriptionModel m : TranscriptionModel::allCases()) EXPECT_EQ(TranscriptionModel::fromRawValue(m.rawValue()), m);
     EXPECT_FALSE(TranscriptionModel::fromRawValue("whisper"));
     EXPECT_FALSE(TranscriptionModel::fromRawValue(""));

@@ -28,7 +28,7 @@ foreach(sample "db.exec(\"DELETE FROM meetings WHERE id = ?\")" "\"SELECT id FRO
     message(FATAL_ERROR "the SQL pattern misses ${sample}")
   endif()
 endforeach()
-foreach(sample "#include \"api/APIError.h\"" "#include \"store/MeetingLibrary.h\"" "\"Delete from this Mac\"")
+foreach(sample "#include \"api/APIError.h\"" "#include \"store/MeetingLibrary.h\"" "\"Delete from this computer\"")
   if(sample MATCHES "${include_pattern}" OR sample MATCHES "${sql_pattern}")
     message(FATAL_ERROR "the patterns take ${sample} for logic")
   endif()

@@ -29,7 +29,7 @@ void ModelsFixture::show(const QString& scenario) {
         s.prefersCloud = false;
         s.enhanced = DownloadState::failure(QStringLiteral("The speech model download is incomplete. Please try again."));
     } else if (scenario == QLatin1String("checking")) {
-        for (auto& state : s.appleLanguages) state = LanguageState::of(LanguageState::unknown);
+        for (auto& state : s.builtInLanguages) state = LanguageState::of(LanguageState::unknown);
         s.standardLanguages.clear();
     } else if (scenario == QLatin1String("whisper")) {
         s.wantedLanguage = transcription::MeetingLanguage::dutch;

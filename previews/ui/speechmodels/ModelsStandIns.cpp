@@ -26,11 +26,11 @@ void MemorySpeechModels::selectModel(transcription::TranscriptionModel model) {
     set(s);
 }
 
-void MemorySpeechModels::useAppleSpeech() {
-    calls_ << QStringLiteral("useAppleSpeech");
+void MemorySpeechModels::useBuiltInRecogniser() {
+    calls_ << QStringLiteral("useBuiltInRecogniser");
     ModelsSnapshot s = snapshot_;
     s.prefersCloud = false;
-    s.selected = transcription::TranscriptionModel::appleBuiltIn;
+    s.selected = transcription::TranscriptionModel::builtIn;
     set(s);
 }
 
@@ -58,17 +58,17 @@ void MemorySpeechModels::cancelDownload() {
     set(s);
 }
 
-void MemorySpeechModels::installAppleLanguage(transcription::MeetingLanguage language) {
-    calls_ << QStringLiteral("installAppleLanguage:") + language.rawValue();
+void MemorySpeechModels::installBuiltInLanguage(transcription::MeetingLanguage language) {
+    calls_ << QStringLiteral("installBuiltInLanguage:") + language.rawValue();
 }
 
-QCoro::Task<void> MemorySpeechModels::refreshAppleSpeech() {
-    calls_ << QStringLiteral("refreshAppleSpeech");
+QCoro::Task<void> MemorySpeechModels::refreshBuiltInRecogniser() {
+    calls_ << QStringLiteral("refreshBuiltInRecogniser");
     co_return;
 }
 
-QCoro::Task<void> MemorySpeechModels::refreshAppleLanguages() {
-    calls_ << QStringLiteral("refreshAppleLanguages");
+QCoro::Task<void> MemorySpeechModels::refreshBuiltInLanguages() {
+    calls_ << QStringLiteral("refreshBuiltInLanguages");
     co_return;
 }
 
@@ -104,9 +104,9 @@ void MemoryModelsAccount::releaseRefresh() {
 
 ModelsSnapshot builtInEnglishSnapshot() {
     ModelsSnapshot s;
-    s.appleAvailable = true;
-    for (auto& state : s.appleLanguages) state = LanguageState::of(LanguageState::unsupported);
-    s.appleLanguages[std::size_t(transcription::MeetingLanguage::english)] = LanguageState::of(LanguageState::ready);
+    s.builtInAvailable = true;
+    for (auto& state : s.builtInLanguages) state = LanguageState::of(LanguageState::unsupported);
+    s.builtInLanguages[std::size_t(transcription::MeetingLanguage::english)] = LanguageState::of(LanguageState::ready);
     s.standard = DownloadState::of(DownloadState::ready);
     s.standardLanguages = {transcription::MeetingLanguage::english};
     return s;

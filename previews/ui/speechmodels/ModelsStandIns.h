@@ -21,13 +21,13 @@ public:
 
     void chooseLanguage(transcription::MeetingLanguage language) override;
     void selectModel(transcription::TranscriptionModel model) override;
-    void useAppleSpeech() override;
+    void useBuiltInRecogniser() override;
     void setPrefersCloud(bool value) override;
     void download() override;
     void cancelDownload() override;
-    void installAppleLanguage(transcription::MeetingLanguage language) override;
-    QCoro::Task<void> refreshAppleSpeech() override;
-    QCoro::Task<void> refreshAppleLanguages() override;
+    void installBuiltInLanguage(transcription::MeetingLanguage language) override;
+    QCoro::Task<void> refreshBuiltInRecogniser() override;
+    QCoro::Task<void> refreshBuiltInLanguages() override;
 
 private:
     ModelsSnapshot snapshot_;

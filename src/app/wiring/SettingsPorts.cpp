@@ -23,7 +23,7 @@ public:
         if (s_.models) {
             connect(s_.models, &transcription::ondevice::ModelLibrary::statesChanged, this, changed);
             connect(s_.models, &transcription::ondevice::ModelLibrary::selectedChanged, this, changed);
-            connect(s_.models, &transcription::ondevice::ModelLibrary::appleAvailableChanged, this, changed);
+            connect(s_.models, &transcription::ondevice::ModelLibrary::builtInAvailableChanged, this, changed);
             connect(s_.models, &transcription::ondevice::ModelLibrary::prefersCloudChanged, this, changed);
         }
         if (s_.assist) {
@@ -51,7 +51,7 @@ public:
             case K::ready: f.selectedDownload = SettingsFacts::Download::ready; break;
             case K::failed: f.selectedDownload = SettingsFacts::Download::failed; break;
             }
-            f.systemTranscriberAvailable = s_.models->appleAvailable();
+            f.systemTranscriberAvailable = s_.models->builtInAvailable();
             const bool blocked =
                 s_.assist && s_.assist->policy().blocks(accounts::model::PolicyState::Feature::cloudTranscription);
             f.usesCloud = s_.models->prefersCloud() && !blocked;

@@ -743,7 +743,7 @@ void VeltoApp::start() {
         launchPassRun_ = true;
     }
     if (models_->selected() == transcription::TranscriptionModel::whisperLargeTurbo) models_->preloadWhisper();
-    auto refreshingSpeech = models_->refreshAppleSpeech();
+    auto refreshingSpeech = models_->refreshBuiltInRecogniser();
     if (!accounts_->isLoading()) followAccount();
     if (upcoming_) upcoming_->startPolling();
     recorder_->microphoneMute().startObserving();

@@ -66,7 +66,7 @@ api::MeetingUpload ClientMeetingService::clientUpload(const MeetingUpload& u) {
     upload.segments = u.segments;
     upload.speakers = u.speakers;
     upload.seriesUid = u.seriesUid;
-    upload.source = api::MeetingSource::macOS;
+    upload.source = api::MeetingSource::desktop;
     upload.channels = u.channels;
     upload.clientId = u.clientId;
     if (u.recordedBy) upload.recordedBy = api::RecordedBy{u.recordedBy->email, u.recordedBy->name};

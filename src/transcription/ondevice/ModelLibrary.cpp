@@ -96,18 +96,18 @@ ModelLibrary::ModelLibrary(Environment environment, QObject* parent)
     connect(&progress_, &QTimer::timeout, this, &ModelLibrary::measureDownload);
 
     // 1–4. The built-in recogniser is usable exactly when a model of it is installed.
-    appleAvailable_ = env_.speech->isAvailable();
+    builtInAvailable_ = env_.speech->isAvailable();
     const auto storedModel = prefs_.stringValue(selectedKey);
     selected_ = storedModel && QString::fromStdString(*storedModel) ==
                                    TranscriptionModel(TranscriptionModel::whisperLargeTurbo).rawValue()
                     ? TranscriptionModel::whisperLargeTurbo
-                    : TranscriptionModel::appleBuiltIn;
+                    : TranscriptionModel::builtIn;
     const auto storedLanguage = prefs_.stringValue(languageKey);
     const auto parsedLanguage =
         storedLanguage ? MeetingLanguage::fromRawValue(QString::fromStdString(*storedLanguage)) : std::nullopt;
     language_ = parsedLanguage.value_or(MeetingLanguage::english);
-    states_[TranscriptionModel::appleBuiltIn] =
-        DownloadState::of(appleAvailable_ ? DownloadState::ready : DownloadState::notDownloaded);
+    states_[TranscriptionModel::builtIn] =
+        DownloadState::of(builtInAvailable_ ? DownloadState::ready : DownloadState::notDownloaded);
 
     // 5. The Whisper model.
     if (const auto folder = findInstalledWhisperFolder()) {
@@ -120,7 +120,7 @@ ModelLibrary::ModelLibrary(Environment environment, QObject* parent)
 
     // 6. A selected model that is not ready gives way.
     if (downloadState(selected_).kind != DownloadState::ready) {
-        setSelected(appleAvailable_ ? TranscriptionModel::appleBuiltIn : TranscriptionModel::whisperLargeTurbo);
+        setSelected(builtInAvailable_ ? TranscriptionModel::builtIn : TranscriptionModel::whisperLargeTurbo);
     }
 
     // 7. The language.
@@ -159,9 +159,9 @@ std::vector<MeetingLanguage> ModelLibrary::supportedLanguages(TranscriptionModel
         const auto& all = MeetingLanguage::allCases();
         return {all.begin(), all.end()};
     }
-    if (!appleAvailable_) return languages;
+    if (!builtInAvailable_) return languages;
     for (const MeetingLanguage language : MeetingLanguage::allCases()) {
-        const auto state = appleLanguageState(language);
+        const auto state = builtInLanguageState(language);
         if (state.kind == LanguageState::unsupported) continue;
         if (state.kind == LanguageState::unknown && !assumedBuiltIn(language)) continue;
         languages.push_back(language);
@@ -181,7 +181,7 @@ void ModelLibrary::setLanguage(MeetingLanguage language) {
     language_ = language;
     prefs_.setValue(languageKey, language.rawValue().toStdString());
     if (changed) emit languageChanged();
-    if (selected_ == TranscriptionModel::appleBuiltIn) installAppleLanguage(language);
+    if (selected_ == TranscriptionModel::builtIn) installBuiltInLanguage(language);
 }
 
 void ModelLibrary::setPrefersCloud(bool value) {
@@ -216,7 +216,7 @@ void ModelLibrary::chooseLanguage(MeetingLanguage language) {
         setLanguage(language);
         return;
     }
-    for (const TranscriptionModel model : {TranscriptionModel::appleBuiltIn, TranscriptionModel::whisperLargeTurbo}) {
+    for (const TranscriptionModel model : {TranscriptionModel::builtIn, TranscriptionModel::whisperLargeTurbo}) {
         if (downloadState(model).kind == DownloadState::ready && supports(model)) {
             setWanted(std::nullopt);
             selectModel(model);
@@ -234,20 +234,20 @@ void ModelLibrary::selectModel(TranscriptionModel model) {
     if (std::find(languages.begin(), languages.end(), language_) == languages.end()) {
         setLanguage(MeetingLanguage::english);
     }
-    if (model == TranscriptionModel::appleBuiltIn) installAppleLanguage(language_);
+    if (model == TranscriptionModel::builtIn) installBuiltInLanguage(language_);
     preloadWhisper();
 }
 
-void ModelLibrary::useAppleSpeech() {
+void ModelLibrary::useBuiltInRecogniser() {
     std::vector<MeetingLanguage> ready;
     for (const MeetingLanguage language : MeetingLanguage::allCases()) {
-        if (appleLanguageState(language).kind == LanguageState::ready) ready.push_back(language);
+        if (builtInLanguageState(language).kind == LanguageState::ready) ready.push_back(language);
     }
     if (ready.empty()) return;
     if (std::find(ready.begin(), ready.end(), language_) == ready.end()) setLanguage(ready.front());
-    if (downloadState(TranscriptionModel::appleBuiltIn).kind == DownloadState::ready) {
+    if (downloadState(TranscriptionModel::builtIn).kind == DownloadState::ready) {
         setPrefersCloud(false);
-        selectModel(TranscriptionModel::appleBuiltIn);
+        selectModel(TranscriptionModel::builtIn);
     }
 }
 
@@ -526,22 +526,22 @@ QCoro::Task<void> ModelLibrary::runDownload() {
 
 // --- the built-in recogniser's languages ----------------------------------------------------------
 
-ModelLibrary::LanguageState ModelLibrary::appleLanguageState(MeetingLanguage language) const {
-    const auto it = appleLanguages_.find(language.value);
-    return it == appleLanguages_.end() ? LanguageState::of(LanguageState::unknown) : it->second;
+ModelLibrary::LanguageState ModelLibrary::builtInLanguageState(MeetingLanguage language) const {
+    const auto it = builtInLanguages_.find(language.value);
+    return it == builtInLanguages_.end() ? LanguageState::of(LanguageState::unknown) : it->second;
 }
 
 void ModelLibrary::setSystemSpeechLanguage(MeetingLanguage language, LanguageState state) {
-    const bool changed = appleLanguageState(language) != state;
-    appleLanguages_[language.value] = std::move(state);
-    if (changed) emit appleLanguagesChanged();
+    const bool changed = builtInLanguageState(language) != state;
+    builtInLanguages_[language.value] = std::move(state);
+    if (changed) emit builtInLanguagesChanged();
 }
 
 bool ModelLibrary::isInstallingSystemSpeechLanguage(MeetingLanguage language) const {
-    return appleInstalls_.count(language.value) > 0;
+    return builtInInstalls_.count(language.value) > 0;
 }
 
-ModelLibrary::LanguageState ModelLibrary::queryAppleLanguageState(MeetingLanguage language,
+ModelLibrary::LanguageState ModelLibrary::queryBuiltInLanguageState(MeetingLanguage language,
                                                                   const QStringList& supported) const {
     if (!env_.speech->isAvailable()) return LanguageState::of(LanguageState::unsupported);
     const auto equivalent = env_.speech->supportedLocale(language.localeIdentifier());
@@ -555,39 +555,39 @@ ModelLibrary::LanguageState ModelLibrary::queryAppleLanguageState(MeetingLanguag
 
 QCoro::Task<void> ModelLibrary::refreshLanguagesOnly() {
     const bool available = env_.speech->isAvailable();
-    if (available != appleAvailable_) {
-        appleAvailable_ = available;
-        emit appleAvailableChanged();
+    if (available != builtInAvailable_) {
+        builtInAvailable_ = available;
+        emit builtInAvailableChanged();
     }
     const QStringList supported = env_.speech->supportedLocales();
     for (const MeetingLanguage language : MeetingLanguage::allCases()) {
-        if (appleLanguageState(language).kind == LanguageState::downloading) continue;
-        setSystemSpeechLanguage(language, queryAppleLanguageState(language, supported));
+        if (builtInLanguageState(language).kind == LanguageState::downloading) continue;
+        setSystemSpeechLanguage(language, queryBuiltInLanguageState(language, supported));
     }
     co_return;
 }
 
-QCoro::Task<void> ModelLibrary::refreshAppleLanguages() {
+QCoro::Task<void> ModelLibrary::refreshBuiltInLanguages() {
     auto refreshing = refreshLanguagesOnly();
     co_await refreshing;
 }
 
-QCoro::Task<void> ModelLibrary::refreshAppleSpeech() {
+QCoro::Task<void> ModelLibrary::refreshBuiltInRecogniser() {
     auto refreshing = refreshLanguagesOnly();
     co_await refreshing;
     const auto languages = supportedLanguages(selected_);
     if (std::find(languages.begin(), languages.end(), language_) == languages.end()) {
         setLanguage(MeetingLanguage::english);
     }
-    if (selected_ == TranscriptionModel::appleBuiltIn) installAppleLanguage(language_);
+    if (selected_ == TranscriptionModel::builtIn) installBuiltInLanguage(language_);
 }
 
-void ModelLibrary::installAppleLanguage(MeetingLanguage language) {
-    const auto kind = appleLanguageState(language).kind;
+void ModelLibrary::installBuiltInLanguage(MeetingLanguage language) {
+    const auto kind = builtInLanguageState(language).kind;
     if (kind != LanguageState::needsDownload && kind != LanguageState::failed) return;
     if (isInstallingSystemSpeechLanguage(language)) return;
     setSystemSpeechLanguage(language, {LanguageState::downloading, 0, {}});
-    appleInstalls_.insert(language.value);
+    builtInInstalls_.insert(language.value);
     runSystemSpeechInstall(language);
 }
 
@@ -597,13 +597,13 @@ QCoro::Task<void> ModelLibrary::runSystemSpeechInstall(MeetingLanguage language)
     if (!equivalent) {
         setSystemSpeechLanguage(language, LanguageState::of(LanguageState::unsupported));
     } else {
-        setSystemSpeechLanguage(language, queryAppleLanguageState(language, env_.speech->supportedLocales()));
+        setSystemSpeechLanguage(language, queryBuiltInLanguageState(language, env_.speech->supportedLocales()));
     }
-    appleInstalls_.erase(language.value);
+    builtInInstalls_.erase(language.value);
     co_return;
 }
 
-std::optional<QString> ModelLibrary::appleSetupErrorMessage(std::exception_ptr error) {
+std::optional<QString> ModelLibrary::builtInSetupErrorMessage(std::exception_ptr error) {
     if (!error) return std::nullopt;
     try {
         std::rethrow_exception(error);
@@ -616,7 +616,7 @@ std::optional<QString> ModelLibrary::appleSetupErrorMessage(std::exception_ptr e
 
 // --- this machine -------------------------------------------------------------------------------
 
-QString thisMacChip() {
+QString thisProcessor() {
     QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
     if (cpuinfo.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : cpuinfo.readAll().split('\n')) {
@@ -629,9 +629,9 @@ QString thisMacChip() {
     return core::strings::text("mac.models.this_mac.chip_fallback");
 }
 
-QString thisMacOSVersion() { return QSysInfo::prettyProductName(); }
+QString thisSystemVersion() { return QSysInfo::prettyProductName(); }
 
-QString thisMacMemory() {
+QString thisMemory() {
     const long long pages = sysconf(_SC_PHYS_PAGES);
     const long long pageSize = sysconf(_SC_PAGE_SIZE);
     const long long bytes = pages > 0 && pageSize > 0 ? pages * pageSize : 0;

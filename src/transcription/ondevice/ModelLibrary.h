@@ -59,7 +59,7 @@ WhisperModelPin whisperPinOf(const core::Preferences& preferences);
 
 class ModelLibrary : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool appleAvailable READ appleAvailable NOTIFY appleAvailableChanged)
+    Q_PROPERTY(bool builtInAvailable READ builtInAvailable NOTIFY builtInAvailableChanged)
     Q_PROPERTY(bool prefersCloud READ prefersCloud WRITE setPrefersCloud NOTIFY prefersCloudChanged)
     Q_PROPERTY(bool downloading READ isDownloading NOTIFY downloadTaskChanged)
 public:
@@ -118,13 +118,13 @@ public:
     [[nodiscard]] bool prefersCloud() const { return prefersCloud_; }
     void setPrefersCloud(bool value);
     [[nodiscard]] std::optional<MeetingLanguage> wantedLanguage() const { return wantedLanguage_; }
-    [[nodiscard]] bool appleAvailable() const { return appleAvailable_; }
+    [[nodiscard]] bool builtInAvailable() const { return builtInAvailable_; }
     [[nodiscard]] std::optional<QString> account() const { return account_; }
 
     void setAccount(std::optional<QString> account);
     void chooseLanguage(MeetingLanguage language);
     void selectModel(TranscriptionModel model);
-    void useAppleSpeech();
+    void useBuiltInRecogniser();
 
     // --- the Whisper model
     [[nodiscard]] QString root() const { return root_; }
@@ -156,15 +156,14 @@ public:
     void cancelDownload();
     [[nodiscard]] bool isDownloading() const { return downloading_; }
 
-    // --- the built-in recogniser's languages ("Apple" in these names stands for the built-in
-    // recogniser, the system speech engine: PocketSphinx, platform/speech)
-    [[nodiscard]] LanguageState appleLanguageState(MeetingLanguage language) const;
-    QCoro::Task<void> refreshAppleSpeech();
-    QCoro::Task<void> refreshAppleLanguages();
-    void installAppleLanguage(MeetingLanguage language);
+    // --- the built-in recogniser's languages (the system speech engine: PocketSphinx, platform/speech)
+    [[nodiscard]] LanguageState builtInLanguageState(MeetingLanguage language) const;
+    QCoro::Task<void> refreshBuiltInRecogniser();
+    QCoro::Task<void> refreshBuiltInLanguages();
+    void installBuiltInLanguage(MeetingLanguage language);
     [[nodiscard]] bool isInstallingSystemSpeechLanguage(MeetingLanguage language) const;
     // The description of a set-up failure of the built-in transcriber; none for other errors.
-    static std::optional<QString> appleSetupErrorMessage(std::exception_ptr error);
+    static std::optional<QString> builtInSetupErrorMessage(std::exception_ptr error);
 
     // Preference keys.
     static constexpr const char* selectedKey = "models.selected";
@@ -175,8 +174,8 @@ public:
 
 signals:
     void statesChanged();
-    void appleLanguagesChanged();
-    void appleAvailableChanged();
+    void builtInLanguagesChanged();
+    void builtInAvailableChanged();
     void selectedChanged();
     void languageChanged();
     void prefersCloudChanged();
@@ -198,7 +197,7 @@ private:
     // the known variant of the folder's name (a variant downloaded when another was recommended
     // stays usable); none for another folder.
     std::optional<WhisperModelManifest> manifestFor(const QString& folder) const;
-    LanguageState queryAppleLanguageState(MeetingLanguage language, const QStringList& supported) const;
+    LanguageState queryBuiltInLanguageState(MeetingLanguage language, const QStringList& supported) const;
     QCoro::Task<void> runSystemSpeechInstall(MeetingLanguage language);
     QCoro::Task<void> refreshLanguagesOnly();
 
@@ -206,10 +205,10 @@ private:
     core::Preferences& prefs_;
     QString root_;
     std::map<TranscriptionModel::Value, DownloadState> states_;
-    std::map<MeetingLanguage::Value, LanguageState> appleLanguages_;
-    bool appleAvailable_ = false;
+    std::map<MeetingLanguage::Value, LanguageState> builtInLanguages_;
+    bool builtInAvailable_ = false;
     std::optional<MeetingLanguage> wantedLanguage_;
-    TranscriptionModel selected_ = TranscriptionModel::appleBuiltIn;
+    TranscriptionModel selected_ = TranscriptionModel::builtIn;
     bool prefersCloud_ = true;
     std::optional<QString> account_;
     MeetingLanguage language_ = MeetingLanguage::english;
@@ -227,14 +226,14 @@ private:
     bool cancelRequested_ = false;
     std::unique_ptr<WhisperModelDownloader> downloader_;
     QTimer progress_;
-    std::set<MeetingLanguage::Value> appleInstalls_;
+    std::set<MeetingLanguage::Value> builtInInstalls_;
     std::unique_ptr<QNetworkAccessManager> ownNetwork_;
     std::shared_ptr<core::SerialQueue> loadQueue_;
 };
 
 // The short description of this machine on the readiness screen.
-QString thisMacChip();
-QString thisMacOSVersion();
-QString thisMacMemory();
+QString thisProcessor();
+QString thisSystemVersion();
+QString thisMemory();
 
 }  // namespace velto::transcription::ondevice

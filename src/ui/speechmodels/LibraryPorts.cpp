@@ -19,17 +19,17 @@ bool usesCloud(const transcription::ondevice::ModelLibrary& library, const accou
 
 ModelsSnapshot snapshotOf(const transcription::ondevice::ModelLibrary& library) {
     ModelsSnapshot s;
-    s.appleAvailable = library.appleAvailable();
+    s.builtInAvailable = library.builtInAvailable();
     for (const transcription::MeetingLanguage language : transcription::MeetingLanguage::allCases())
-        s.appleLanguages[std::size_t(language.value)] = library.appleLanguageState(language);
-    s.standard = library.downloadState(transcription::TranscriptionModel::appleBuiltIn);
+        s.builtInLanguages[std::size_t(language.value)] = library.builtInLanguageState(language);
+    s.standard = library.downloadState(transcription::TranscriptionModel::builtIn);
     s.enhanced = library.downloadState(transcription::TranscriptionModel::whisperLargeTurbo);
     s.selected = library.selected();
     s.language = library.language();
     s.wantedLanguage = library.wantedLanguage();
     s.prefersCloud = library.prefersCloud();
     s.downloading = library.isDownloading();
-    s.standardLanguages = library.supportedLanguages(transcription::TranscriptionModel::appleBuiltIn);
+    s.standardLanguages = library.supportedLanguages(transcription::TranscriptionModel::builtIn);
     s.installedVariant = library.installedVariant().value_or(QString());
     s.installedBytes = library.installedBytes();
     s.offeredVariant = library.downloadVariant();
@@ -42,7 +42,7 @@ ModelsSnapshot snapshotOf(const transcription::ondevice::ModelLibrary& library) 
 LibrarySpeechModels::LibrarySpeechModels(transcription::ondevice::ModelLibrary& library, QObject* parent)
     : SpeechModels(parent), library_(&library) {
     using L = transcription::ondevice::ModelLibrary;
-    for (auto signal : {&L::statesChanged, &L::appleLanguagesChanged, &L::appleAvailableChanged, &L::selectedChanged,
+    for (auto signal : {&L::statesChanged, &L::builtInLanguagesChanged, &L::builtInAvailableChanged, &L::selectedChanged,
                         &L::languageChanged, &L::prefersCloudChanged, &L::wantedLanguageChanged, &L::downloadTaskChanged})
         connect(&library, signal, this, &SpeechModels::changed);
 }
@@ -55,8 +55,8 @@ void LibrarySpeechModels::chooseLanguage(transcription::MeetingLanguage language
 void LibrarySpeechModels::selectModel(transcription::TranscriptionModel model) {
     if (library_) library_->selectModel(model);
 }
-void LibrarySpeechModels::useAppleSpeech() {
-    if (library_) library_->useAppleSpeech();
+void LibrarySpeechModels::useBuiltInRecogniser() {
+    if (library_) library_->useBuiltInRecogniser();
 }
 void LibrarySpeechModels::setPrefersCloud(bool value) {
     if (library_) library_->setPrefersCloud(value);
@@ -67,21 +67,21 @@ void LibrarySpeechModels::download() {
 void LibrarySpeechModels::cancelDownload() {
     if (library_) library_->cancelDownload();
 }
-void LibrarySpeechModels::installAppleLanguage(transcription::MeetingLanguage language) {
-    if (library_) library_->installAppleLanguage(language);
+void LibrarySpeechModels::installBuiltInLanguage(transcription::MeetingLanguage language) {
+    if (library_) library_->installBuiltInLanguage(language);
 }
 
-QCoro::Task<void> LibrarySpeechModels::refreshAppleSpeech() {
+QCoro::Task<void> LibrarySpeechModels::refreshBuiltInRecogniser() {
     QPointer<transcription::ondevice::ModelLibrary> library = library_;
     if (!library) co_return;
-    auto refreshing = library->refreshAppleSpeech();
+    auto refreshing = library->refreshBuiltInRecogniser();
     co_await refreshing;
 }
 
-QCoro::Task<void> LibrarySpeechModels::refreshAppleLanguages() {
+QCoro::Task<void> LibrarySpeechModels::refreshBuiltInLanguages() {
     QPointer<transcription::ondevice::ModelLibrary> library = library_;
     if (!library) co_return;
-    auto refreshing = library->refreshAppleLanguages();
+    auto refreshing = library->refreshBuiltInLanguages();
     co_await refreshing;
 }
 

@@ -28,10 +28,10 @@ QString joinNames(const std::vector<transcription::MeetingLanguage>& languages) 
     return names.join(QStringLiteral(" \u00B7 "));
 }
 
-std::vector<transcription::MeetingLanguage> readyAppleLanguages(const ModelsSnapshot& s) {
+std::vector<transcription::MeetingLanguage> readyBuiltInLanguages(const ModelsSnapshot& s) {
     std::vector<transcription::MeetingLanguage> ready;
     for (const transcription::MeetingLanguage language : transcription::MeetingLanguage::allCases())
-        if (s.appleLanguage(language).kind == LanguageState::ready) ready.push_back(language);
+        if (s.builtInLanguage(language).kind == LanguageState::ready) ready.push_back(language);
     return ready;
 }
 
@@ -40,13 +40,13 @@ bool contains(const std::vector<transcription::MeetingLanguage>& languages, tran
 }
 
 bool standardInUse(const ModelsSnapshot& s) {
-    return s.selected == transcription::TranscriptionModel::appleBuiltIn && !s.prefersCloud && contains(readyAppleLanguages(s), s.language);
+    return s.selected == transcription::TranscriptionModel::builtIn && !s.prefersCloud && contains(readyBuiltInLanguages(s), s.language);
 }
 
-bool standardUseEnabled(const ModelsSnapshot& s) { return !readyAppleLanguages(s).empty(); }
+bool standardUseEnabled(const ModelsSnapshot& s) { return !readyBuiltInLanguages(s).empty(); }
 
 bool showsLanguagePicker(const ModelsSnapshot& s) {
-    return s.selected == transcription::TranscriptionModel::appleBuiltIn && !s.prefersCloud && !readyAppleLanguages(s).empty();
+    return s.selected == transcription::TranscriptionModel::builtIn && !s.prefersCloud && !readyBuiltInLanguages(s).empty();
 }
 
 bool whisperKeepsUpHere(const QString& variant, int processors) {
@@ -115,7 +115,7 @@ double fillWidth(double barWidth, double fraction) { return std::max(4.0, barWid
 bool TranscriptionReadiness::isReady() const {
     switch (kind) {
     case Kind::checking: return false;
-    case Kind::appleSpeech: return language.kind == LanguageState::ready;
+    case Kind::builtIn: return language.kind == LanguageState::ready;
     case Kind::whisper: return whisper.kind == DownloadState::ready;
     }
     return false;
@@ -132,10 +132,10 @@ TranscriptionReadiness readinessOf(const ModelsSnapshot& s) {
         r.whisper = whisper;
         return r;
     }
-    if (s.appleAvailable && s.appleLanguage(chosen).kind == LanguageState::unknown) return r;
+    if (s.builtInAvailable && s.builtInLanguage(chosen).kind == LanguageState::unknown) return r;
     if (contains(s.standardLanguages, chosen)) {
-        r.kind = TranscriptionReadiness::Kind::appleSpeech;
-        r.language = s.appleLanguage(chosen);
+        r.kind = TranscriptionReadiness::Kind::builtIn;
+        r.language = s.builtInLanguage(chosen);
         return r;
     }
     r.kind = TranscriptionReadiness::Kind::whisper;
@@ -144,6 +144,6 @@ TranscriptionReadiness readinessOf(const ModelsSnapshot& s) {
     return r;
 }
 
-bool continueEnabled(const ModelsSnapshot& s) { return readinessOf(s).isReady() || !s.appleAvailable; }
+bool continueEnabled(const ModelsSnapshot& s) { return readinessOf(s).isReady() || !s.builtInAvailable; }
 
 }  // namespace velto::ui::speechmodels

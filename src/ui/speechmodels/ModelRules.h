@@ -16,7 +16,7 @@ QString languageName(transcription::MeetingLanguage language);
 // Names joined by a space, a middle dot and a space.
 QString joinNames(const std::vector<transcription::MeetingLanguage>& languages);
 // The languages whose built-in state is ready, in declaration order.
-std::vector<transcription::MeetingLanguage> readyAppleLanguages(const ModelsSnapshot& s);
+std::vector<transcription::MeetingLanguage> readyBuiltInLanguages(const ModelsSnapshot& s);
 bool contains(const std::vector<transcription::MeetingLanguage>& languages, transcription::MeetingLanguage language);
 
 // --- the on-device model rows
@@ -54,9 +54,9 @@ double fillWidth(double barWidth, double fraction);
 
 // --- the readiness screen
 struct TranscriptionReadiness {
-    enum class Kind { checking, appleSpeech, whisper };
+    enum class Kind { checking, builtIn, whisper };
     Kind kind = Kind::checking;
-    LanguageState language;  // appleSpeech
+    LanguageState language;  // builtIn
     DownloadState whisper;   // whisper
     bool fallback = false;   // whisper: used because the built-in recogniser cannot serve
     [[nodiscard]] bool isReady() const;

@@ -29,7 +29,7 @@ ModelsViews::ModelsViews(transcription::ondevice::ModelLibrary& library, account
       account_(std::make_unique<StoreModelsAccount>(store, assist)),
       settings_(std::make_unique<ModelsSettingsModel>(*models_, *account_)),
       readiness_(std::make_unique<ReadinessModel>(
-          *models_, ReadinessModel::Machine{transcription::ondevice::thisMacChip(), transcription::ondevice::thisMacOSVersion(), transcription::ondevice::thisMacMemory()},
+          *models_, ReadinessModel::Machine{transcription::ondevice::thisProcessor(), transcription::ondevice::thisSystemVersion(), transcription::ondevice::thisMemory()},
           [] { return accounts::recordingAudioStatement(); })) {}
 
 ModelsViews::~ModelsViews() = default;

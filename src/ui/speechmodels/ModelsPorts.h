@@ -20,12 +20,12 @@ using LanguageState = transcription::ondevice::ModelLibrary::LanguageState;
 
 // The library's state at one moment.
 struct ModelsSnapshot {
-    bool appleAvailable = false;
+    bool builtInAvailable = false;
     // The built-in recogniser's state of each meeting language, in declaration order.
-    std::array<LanguageState, 13> appleLanguages{};
+    std::array<LanguageState, 13> builtInLanguages{};
     DownloadState standard;  // the built-in recogniser's download state
     DownloadState enhanced;  // the Whisper model's download state
-    transcription::TranscriptionModel selected = transcription::TranscriptionModel::appleBuiltIn;
+    transcription::TranscriptionModel selected = transcription::TranscriptionModel::builtIn;
     transcription::MeetingLanguage language = transcription::MeetingLanguage::english;
     std::optional<transcription::MeetingLanguage> wantedLanguage;
     bool prefersCloud = true;
@@ -42,9 +42,9 @@ struct ModelsSnapshot {
     bool whisperKeepsUp = true;
     int processors = 4;
 
-    [[nodiscard]] const LanguageState& appleLanguage(transcription::MeetingLanguage l) const { return appleLanguages[std::size_t(l.value)]; }
+    [[nodiscard]] const LanguageState& builtInLanguage(transcription::MeetingLanguage l) const { return builtInLanguages[std::size_t(l.value)]; }
     [[nodiscard]] const DownloadState& state(transcription::TranscriptionModel m) const {
-        return m == transcription::TranscriptionModel::appleBuiltIn ? standard : enhanced;
+        return m == transcription::TranscriptionModel::builtIn ? standard : enhanced;
     }
     bool operator==(const ModelsSnapshot&) const = default;
 };
@@ -57,14 +57,14 @@ public:
     virtual void chooseLanguage(transcription::MeetingLanguage language) = 0;
     virtual void selectModel(transcription::TranscriptionModel model) = 0;
     // The settings page's "use the built-in recogniser".
-    virtual void useAppleSpeech() = 0;
+    virtual void useBuiltInRecogniser() = 0;
     virtual void setPrefersCloud(bool value) = 0;
     // The Whisper model's download, and its cancellation.
     virtual void download() = 0;
     virtual void cancelDownload() = 0;
-    virtual void installAppleLanguage(transcription::MeetingLanguage language) = 0;
-    virtual QCoro::Task<void> refreshAppleSpeech() = 0;
-    virtual QCoro::Task<void> refreshAppleLanguages() = 0;
+    virtual void installBuiltInLanguage(transcription::MeetingLanguage language) = 0;
+    virtual QCoro::Task<void> refreshBuiltInRecogniser() = 0;
+    virtual QCoro::Task<void> refreshBuiltInLanguages() = 0;
 signals:
     // Any part of the snapshot may have changed.
     void changed();

@@ -54,10 +54,10 @@ bool ModelsSettingsModel::usesCloud() const {
     return account_ && speechmodels::usesCloud(snapshotFrom(models_), account_->policy());
 }
 
-bool ModelsSettingsModel::showsStandard() const { return snapshotFrom(models_).appleAvailable; }
+bool ModelsSettingsModel::showsStandard() const { return snapshotFrom(models_).builtInAvailable; }
 
 QString ModelsSettingsModel::standardDetail() const {
-    const auto ready = readyAppleLanguages(snapshotFrom(models_));
+    const auto ready = readyBuiltInLanguages(snapshotFrom(models_));
     return ready.empty() ? core::strings::text("mac.settings.models.local_languages_missing") : joinNames(ready);
 }
 
@@ -67,7 +67,7 @@ bool ModelsSettingsModel::showsLanguagePicker() const { return speechmodels::sho
 
 QVariantList ModelsSettingsModel::pickerLanguages() const {
     QVariantList list;
-    for (const transcription::MeetingLanguage language : readyAppleLanguages(snapshotFrom(models_)))
+    for (const transcription::MeetingLanguage language : readyBuiltInLanguages(snapshotFrom(models_)))
         list << QVariantMap{{QStringLiteral("code"), language.rawValue()}, {QStringLiteral("name"), speechmodels::languageName(language)}};
     return list;
 }
@@ -171,7 +171,7 @@ void ModelsSettingsModel::useCloud() {
 }
 
 void ModelsSettingsModel::useStandard() {
-    if (models_) models_->useAppleSpeech();
+    if (models_) models_->useBuiltInRecogniser();
 }
 
 void ModelsSettingsModel::useEnhanced() {
@@ -213,7 +213,7 @@ QCoro::Task<void> ModelsSettingsModel::refresh(quint64 generation) {
     setChecking(false);
     QPointer<SpeechModels> models = models_;
     if (!models) co_return;
-    auto languages = models->refreshAppleLanguages();
+    auto languages = models->refreshBuiltInLanguages();
     co_await languages;
 }
 

@@ -23,14 +23,14 @@ TranscriptionReadiness ReadinessModel::readiness() const { return readinessOf(sn
 QString ReadinessModel::readinessName() const {
     switch (readiness().kind) {
     case Kind::checking: return QStringLiteral("checking");
-    case Kind::appleSpeech: return QStringLiteral("appleSpeech");
+    case Kind::builtIn: return QStringLiteral("builtIn");
     case Kind::whisper: return QStringLiteral("whisper");
     }
     return {};
 }
 
 QString ReadinessModel::machineSummary() const {
-    return QStringList{machine_.chip, machine_.system, machine_.memory}.join(QStringLiteral(" \u00B7 "));
+    return QStringList{machine_.processor, machine_.system, machine_.memory}.join(QStringLiteral(" \u00B7 "));
 }
 
 QVariantList ReadinessModel::languages() {
@@ -46,7 +46,7 @@ QString ReadinessModel::chosenLanguageName() const { return languageName(chosenL
 QString ReadinessModel::rowTitle() const {
     switch (readiness().kind) {
     case Kind::checking: return core::strings::text("mac.readiness.transcription");
-    case Kind::appleSpeech: return core::strings::text("mac.models.apple.name");
+    case Kind::builtIn: return core::strings::text("mac.models.apple.name");
     case Kind::whisper:
         return core::strings::format("mac.settings.models.engine.whisper", {whisperVariantTitle(shownWhisperVariant(snapshot()))});
     }
@@ -59,12 +59,12 @@ QString ReadinessModel::rowDetail() const {
     const QString name = languageName(chosenLanguage(s));
     switch (r.kind) {
     case Kind::checking: return core::strings::text("mac.readiness.checking");
-    case Kind::appleSpeech:
+    case Kind::builtIn:
         return r.language.kind == LanguageState::ready ? core::AppStrings::readinessLanguageReady(name)
                                                        : core::AppStrings::readinessLanguageNeedsDownload(name);
     case Kind::whisper:
         if (r.whisper.kind == DownloadState::ready) return core::strings::text("mac.readiness.whisper_ready");
-        if (r.fallback && s.appleAvailable) return core::AppStrings::readinessWhisperOnly(name);
+        if (r.fallback && s.builtInAvailable) return core::AppStrings::readinessWhisperOnly(name);
         // The variant chosen for this machine and its size, as Settings → Meetings offers it.
         if (!s.whisperKeepsUp) return core::strings::text("mac.settings.models.enhanced_too_slow");
         return core::strings::format("mac.models.whisper.offer", {ui::kit::fileSizeText(offeredWhisperBytes(s))});
@@ -76,7 +76,7 @@ QString ReadinessModel::trailing() const {
     const TranscriptionReadiness r = readiness();
     switch (r.kind) {
     case Kind::checking: return QStringLiteral("spinner");
-    case Kind::appleSpeech:
+    case Kind::builtIn:
         switch (r.language.kind) {
         case LanguageState::ready: return QStringLiteral("ready");
         case LanguageState::downloading: return QStringLiteral("installing");
@@ -96,7 +96,7 @@ QString ReadinessModel::trailing() const {
 
 double ReadinessModel::installFraction() const {
     const TranscriptionReadiness r = readiness();
-    return r.kind == Kind::appleSpeech && r.language.kind == LanguageState::downloading ? r.language.fraction : 0;
+    return r.kind == Kind::builtIn && r.language.kind == LanguageState::downloading ? r.language.fraction : 0;
 }
 
 QString ReadinessModel::offlineNotice() const {
@@ -113,7 +113,7 @@ QString ReadinessModel::offlineSymbol() const {
 
 QString ReadinessModel::failureMessage() const {
     const TranscriptionReadiness r = readiness();
-    if (r.kind == Kind::appleSpeech && r.language.kind == LanguageState::failed) return r.language.message;
+    if (r.kind == Kind::builtIn && r.language.kind == LanguageState::failed) return r.language.message;
     if (r.kind == Kind::whisper && r.whisper.kind == DownloadState::failed) return r.whisper.message;
     return {};
 }
@@ -123,7 +123,7 @@ void ReadinessModel::appeared() {
     if (!models) return;
     auto refreshing = [](QPointer<SpeechModels> m) -> QCoro::Task<void> {
         if (!m) co_return;
-        auto task = m->refreshAppleSpeech();
+        auto task = m->refreshBuiltInRecogniser();
         co_await task;
     }(models);
     Q_UNUSED(refreshing);
@@ -135,7 +135,7 @@ void ReadinessModel::chooseLanguage(const QString& code) {
 }
 
 void ReadinessModel::installLanguage() {
-    if (models_) models_->installAppleLanguage(chosenLanguage(snapshot()));
+    if (models_) models_->installBuiltInLanguage(chosenLanguage(snapshot()));
 }
 
 void ReadinessModel::downloadWhisper() {

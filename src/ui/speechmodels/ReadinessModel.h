@@ -17,10 +17,10 @@ class ReadinessModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the application over its models")
-    // "checking", "appleSpeech" or "whisper".
+    // "checking", "builtIn" or "whisper".
     Q_PROPERTY(QString readiness READ readinessName NOTIFY changed)
     Q_PROPERTY(bool isReady READ isReady NOTIFY changed)
-    Q_PROPERTY(bool appleAvailable READ appleAvailable NOTIFY changed)
+    Q_PROPERTY(bool builtInAvailable READ builtInAvailable NOTIFY changed)
     Q_PROPERTY(QString machineSummary READ machineSummary CONSTANT)
     // Each {code, name}: the thirteen meeting languages.
     Q_PROPERTY(QVariantList languages READ languages CONSTANT)
@@ -44,7 +44,7 @@ class ReadinessModel : public QObject {
 
 public:
     struct Machine {
-        QString chip, system, memory;
+        QString processor, system, memory;
     };
     // The audio statement is read at each change (it follows a preference).
     ReadinessModel(SpeechModels& models, Machine machine, std::function<QString()> audioStatement,
@@ -53,7 +53,7 @@ public:
     [[nodiscard]] TranscriptionReadiness readiness() const;
     [[nodiscard]] QString readinessName() const;
     [[nodiscard]] bool isReady() const { return readiness().isReady(); }
-    [[nodiscard]] bool appleAvailable() const { return snapshot().appleAvailable; }
+    [[nodiscard]] bool builtInAvailable() const { return snapshot().builtInAvailable; }
     [[nodiscard]] QString machineSummary() const;
     [[nodiscard]] static QVariantList languages();
     [[nodiscard]] QString chosenLanguageCode() const;

@@ -197,7 +197,7 @@ TEST_F(ModelLibraryTest, CancellingMidDownloadReturnsToNotDownloadedWithTheAreaG
     auto library = make();
     library->download(TranscriptionModel::whisperLargeTurbo);
     library->download(TranscriptionModel::whisperLargeTurbo);  // a second call while one runs does nothing
-    library->download(TranscriptionModel::appleBuiltIn);       // only the Whisper model is downloaded
+    library->download(TranscriptionModel::builtIn);            // only the Whisper model is downloaded
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const auto s = library->downloadState(TranscriptionModel::whisperLargeTurbo);
         return s.kind == State::downloading && s.bytes > 0;
@@ -440,18 +440,18 @@ TEST_F(ModelLibraryTest, AVariantDownloadedBeforeStaysInstalledWhenAnotherIsChos
 TEST_F(ModelLibraryTest, FirstStartWithoutAnyModelSelectsWhisperAndWritesIt) {
     speech->available = false;
     auto library = make();
-    EXPECT_FALSE(library->appleAvailable());
-    EXPECT_EQ(library->downloadState(TranscriptionModel::appleBuiltIn).kind, State::notDownloaded);
+    EXPECT_FALSE(library->builtInAvailable());
+    EXPECT_EQ(library->downloadState(TranscriptionModel::builtIn).kind, State::notDownloaded);
     EXPECT_EQ(library->selected(), TranscriptionModel::whisperLargeTurbo);
     EXPECT_EQ(prefs.stringValue(ModelLibrary::selectedKey),
               TranscriptionModel(TranscriptionModel::whisperLargeTurbo).rawValue().toStdString());
-    EXPECT_TRUE(library->supportedLanguages(TranscriptionModel::appleBuiltIn).empty());
+    EXPECT_TRUE(library->supportedLanguages(TranscriptionModel::builtIn).empty());
 }
 
 TEST_F(ModelLibraryTest, FirstStartWithTheBuiltInRecogniserFollowsTheSystemLanguage) {
     preferred = {QStringLiteral("fr-FR")};
     auto library = make();
-    EXPECT_EQ(library->selected(), TranscriptionModel::appleBuiltIn);
+    EXPECT_EQ(library->selected(), TranscriptionModel::builtIn);
     EXPECT_FALSE(prefs.contains(ModelLibrary::selectedKey));
     EXPECT_EQ(library->language(), MeetingLanguage::french);  // assumed until the recogniser is asked
     EXPECT_EQ(prefs.stringValue(ModelLibrary::languageKey), std::string("fr"));
@@ -468,22 +468,22 @@ TEST_F(ModelLibraryTest, RefreshingLearnsThatOnlyEnglishIsInstalled) {
     prefs.setValue(ModelLibrary::languageKey, std::string("es"));
     auto library = make();
     EXPECT_EQ(library->language(), MeetingLanguage::spanish);
-    QCoro::waitFor(library->refreshAppleSpeech());
-    EXPECT_EQ(library->appleLanguageState(MeetingLanguage::english), LanguageState::of(LanguageState::ready));
-    EXPECT_EQ(library->appleLanguageState(MeetingLanguage::spanish), LanguageState::of(LanguageState::unsupported));
-    EXPECT_EQ(library->supportedLanguages(TranscriptionModel::appleBuiltIn), std::vector<MeetingLanguage>{MeetingLanguage::english});
+    QCoro::waitFor(library->refreshBuiltInRecogniser());
+    EXPECT_EQ(library->builtInLanguageState(MeetingLanguage::english), LanguageState::of(LanguageState::ready));
+    EXPECT_EQ(library->builtInLanguageState(MeetingLanguage::spanish), LanguageState::of(LanguageState::unsupported));
+    EXPECT_EQ(library->supportedLanguages(TranscriptionModel::builtIn), std::vector<MeetingLanguage>{MeetingLanguage::english});
     EXPECT_EQ(library->language(), MeetingLanguage::english);
     EXPECT_EQ(prefs.stringValue(ModelLibrary::languageKey), std::string("en"));
     // Installing a language that is ready or unsupported does nothing.
-    library->installAppleLanguage(MeetingLanguage::english);
-    library->installAppleLanguage(MeetingLanguage::spanish);
+    library->installBuiltInLanguage(MeetingLanguage::english);
+    library->installBuiltInLanguage(MeetingLanguage::spanish);
     EXPECT_FALSE(library->isInstallingSystemSpeechLanguage(MeetingLanguage::english));
-    EXPECT_EQ(library->appleLanguageState(MeetingLanguage::spanish).kind, LanguageState::unsupported);
+    EXPECT_EQ(library->builtInLanguageState(MeetingLanguage::spanish).kind, LanguageState::unsupported);
 }
 
 TEST_F(ModelLibraryTest, ChoosingALanguageOnlyWhisperHasSelectsWhisperWhenItIsReady) {
     auto library = make();
-    QCoro::waitFor(library->refreshAppleSpeech());
+    QCoro::waitFor(library->refreshBuiltInRecogniser());
     library->chooseLanguage(MeetingLanguage::turkish);
     EXPECT_EQ(library->wantedLanguage(), MeetingLanguage::turkish);
     EXPECT_EQ(library->language(), MeetingLanguage::english);
@@ -511,24 +511,24 @@ TEST_F(ModelLibraryTest, TheCloudPreferenceFollowsTheAccount) {
     EXPECT_EQ(prefs.keys("account.").size(), 2u);
 }
 
-TEST_F(ModelLibraryTest, UseAppleSpeechNeedsAnInstalledLanguage) {
+TEST_F(ModelLibraryTest, UseBuiltInRecogniserNeedsAnInstalledLanguage) {
     auto library = make();
     library->setPrefersCloud(true);
-    library->useAppleSpeech();  // nothing known to be installed yet
+    library->useBuiltInRecogniser();  // nothing known to be installed yet
     EXPECT_TRUE(library->prefersCloud());
-    QCoro::waitFor(library->refreshAppleLanguages());
-    library->useAppleSpeech();
+    QCoro::waitFor(library->refreshBuiltInLanguages());
+    library->useBuiltInRecogniser();
     EXPECT_FALSE(library->prefersCloud());
-    EXPECT_EQ(library->selected(), TranscriptionModel::appleBuiltIn);
+    EXPECT_EQ(library->selected(), TranscriptionModel::builtIn);
 }
 
 TEST(ModelLibrarySetupErrors, AreWordedFromTheCatalog) {
     const auto error = std::make_exception_ptr(
         SystemSpeechSetupError(SystemSpeechSetupError::Kind::unsupportedLanguage, QStringLiteral("sv-SE")));
-    const auto message = ModelLibrary::appleSetupErrorMessage(error);
+    const auto message = ModelLibrary::builtInSetupErrorMessage(error);
     ASSERT_TRUE(message);
     EXPECT_TRUE(message->contains(QStringLiteral("sv-SE")));
-    EXPECT_EQ(ModelLibrary::appleSetupErrorMessage(std::make_exception_ptr(std::runtime_error("x"))), std::nullopt);
-    EXPECT_FALSE(thisMacChip().isEmpty());
-    EXPECT_TRUE(thisMacMemory().contains(QStringLiteral("GB")));
+    EXPECT_EQ(ModelLibrary::builtInSetupErrorMessage(std::make_exception_ptr(std::runtime_error("x"))), std::nullopt);
+    EXPECT_FALSE(thisProcessor().isEmpty());
+    EXPECT_TRUE(thisMemory().contains(QStringLiteral("GB")));
 }

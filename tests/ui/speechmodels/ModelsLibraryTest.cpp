@@ -61,7 +61,7 @@ protected:
         screen = std::make_unique<ReadinessModel>(*ports, ReadinessModel::Machine{}, [] { return QString(); });
     }
 
-    void refreshLanguages() { QCoro::waitFor(library->refreshAppleLanguages()); }
+    void refreshLanguages() { QCoro::waitFor(library->refreshBuiltInLanguages()); }
 
     test::TempDir dir;
     Preferences prefs;
@@ -87,7 +87,7 @@ TEST_F(OverTheLibrary, WithoutTheBuiltInRecogniserOnlyTheEnhancedSectionShows) {
     EXPECT_FALSE(page->showsLanguagePicker());
     EXPECT_EQ(page->enhancedControl(), QStringLiteral("download"));
     // The readiness screen lets the user go on before any download.
-    EXPECT_FALSE(screen->appleAvailable());
+    EXPECT_FALSE(screen->builtInAvailable());
     // It names the variant the library downloads, at its pinned size.
     EXPECT_EQ(screen->rowTitle(), QStringLiteral("Whisper Tiny Test"));
     EXPECT_EQ(screen->rowDetail(), strings::format("mac.models.whisper.offer", {ui::kit::fileSizeText(content.size())}));
@@ -101,8 +101,8 @@ TEST_F(OverTheLibrary, AfterTheRefreshEveryLanguageIsKnownAndEnglishIsReady) {
     screen->appeared();
     ASSERT_TRUE(test::spinUntil([&] { return screen->readinessName() != QLatin1String("checking"); }, 2000));
     for (const transcription::MeetingLanguage language : transcription::MeetingLanguage::allCases())
-        EXPECT_NE(library->appleLanguageState(language).kind, LanguageState::unknown) << language.rawValue().toStdString();
-    EXPECT_EQ(screen->readinessName(), QStringLiteral("appleSpeech"));
+        EXPECT_NE(library->builtInLanguageState(language).kind, LanguageState::unknown) << language.rawValue().toStdString();
+    EXPECT_EQ(screen->readinessName(), QStringLiteral("builtIn"));
     EXPECT_EQ(screen->trailing(), QStringLiteral("ready"));
     EXPECT_TRUE(screen->continueEnabled());
 }

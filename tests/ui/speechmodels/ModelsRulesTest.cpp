@@ -45,15 +45,15 @@ TEST(ModelRules, StandardRowAndPicker) {
     EXPECT_TRUE(showsLanguagePicker(s));
 
     // The meeting language not ready while another one is: an enabled "use".
-    s.appleLanguages[transcription::MeetingLanguage::german] = LanguageState::of(LanguageState::ready);
-    s.appleLanguages[transcription::MeetingLanguage::english] = LanguageState::of(LanguageState::needsDownload);
+    s.builtInLanguages[transcription::MeetingLanguage::german] = LanguageState::of(LanguageState::ready);
+    s.builtInLanguages[transcription::MeetingLanguage::english] = LanguageState::of(LanguageState::needsDownload);
     s.language = transcription::MeetingLanguage::english;
     EXPECT_FALSE(standardInUse(s));
     EXPECT_TRUE(standardUseEnabled(s));
-    EXPECT_EQ(readyAppleLanguages(s), std::vector<transcription::MeetingLanguage>{transcription::MeetingLanguage::german});
+    EXPECT_EQ(readyBuiltInLanguages(s), std::vector<transcription::MeetingLanguage>{transcription::MeetingLanguage::german});
 
     // Nothing ready: a disabled "use" and no picker.
-    s.appleLanguages[transcription::MeetingLanguage::german] = LanguageState::of(LanguageState::downloading);
+    s.builtInLanguages[transcription::MeetingLanguage::german] = LanguageState::of(LanguageState::downloading);
     EXPECT_FALSE(standardUseEnabled(s));
     EXPECT_FALSE(showsLanguagePicker(s));
 
@@ -72,7 +72,7 @@ TEST(ModelRules, EnhancedRowFollowsTheDownloadState) {
         EnhancedStatus status;
     };
     const auto whisper = transcription::TranscriptionModel::whisperLargeTurbo;
-    const auto builtIn = transcription::TranscriptionModel::appleBuiltIn;
+    const auto builtIn = transcription::TranscriptionModel::builtIn;
     const Case cases[] = {
         {DownloadState::of(DownloadState::notDownloaded), builtIn, false, EnhancedControl::download, EnhancedStatus::none},
         {DownloadState::progress(5, 10), builtIn, false, EnhancedControl::none, EnhancedStatus::progress},
@@ -201,14 +201,14 @@ TEST(Readiness, TheOrderOfTheRules) {
 
     // An unknown asset state is checking, and Continue waits.
     s = builtInEnglishSnapshot();
-    s.appleLanguages[transcription::MeetingLanguage::english] = LanguageState::of(LanguageState::unknown);
+    s.builtInLanguages[transcription::MeetingLanguage::english] = LanguageState::of(LanguageState::unknown);
     EXPECT_EQ(readinessOf(s).kind, Kind::checking);
     EXPECT_FALSE(continueEnabled(s));
 
     // The built-in recogniser serving the chosen language.
     s = builtInEnglishSnapshot();
     r = readinessOf(s);
-    EXPECT_EQ(r.kind, Kind::appleSpeech);
+    EXPECT_EQ(r.kind, Kind::builtIn);
     EXPECT_TRUE(r.isReady());
     EXPECT_TRUE(continueEnabled(s));
 
@@ -221,7 +221,7 @@ TEST(Readiness, TheOrderOfTheRules) {
 
     // Without the built-in recogniser: Continue before any download.
     ModelsSnapshot none;
-    none.appleAvailable = false;
+    none.builtInAvailable = false;
     r = readinessOf(none);
     EXPECT_EQ(r.kind, Kind::whisper);
     EXPECT_TRUE(r.fallback);
@@ -279,7 +279,7 @@ TEST(Readiness, RowNoticesAndActions) {
 
     // No built-in recogniser.
     speech.set(ModelsSnapshot{});
-    EXPECT_FALSE(screen.appleAvailable());
+    EXPECT_FALSE(screen.builtInAvailable());
     EXPECT_EQ(screen.rowTitle(), QStringLiteral("Whisper Tiny"));
     EXPECT_EQ(screen.trailing(), QStringLiteral("download"));
     EXPECT_TRUE(screen.continueEnabled());
@@ -292,7 +292,7 @@ TEST(Readiness, RowNoticesAndActions) {
 
     // Checking.
     auto s = builtInEnglishSnapshot();
-    s.appleLanguages[transcription::MeetingLanguage::english] = LanguageState::of(LanguageState::unknown);
+    s.builtInLanguages[transcription::MeetingLanguage::english] = LanguageState::of(LanguageState::unknown);
     speech.set(s);
     EXPECT_EQ(screen.readinessName(), QStringLiteral("checking"));
     EXPECT_EQ(screen.rowTitle(), strings::text("mac.readiness.transcription"));
@@ -303,14 +303,14 @@ TEST(Readiness, RowNoticesAndActions) {
     EXPECT_FALSE(screen.continueEnabled());
 
     // The built-in recogniser: failed, then ready.
-    s.appleLanguages[transcription::MeetingLanguage::english] = {LanguageState::failed, 0, QStringLiteral("could not install")};
+    s.builtInLanguages[transcription::MeetingLanguage::english] = {LanguageState::failed, 0, QStringLiteral("could not install")};
     speech.set(s);
     EXPECT_EQ(screen.trailing(), QStringLiteral("tryAgain"));
     EXPECT_EQ(screen.failureMessage(), QStringLiteral("could not install"));
     EXPECT_EQ(screen.rowDetail(), AppStrings::readinessLanguageNeedsDownload(QStringLiteral("English")));
     screen.installLanguage();
-    EXPECT_EQ(speech.calls().back(), QStringLiteral("installAppleLanguage:en"));
-    s.appleLanguages[transcription::MeetingLanguage::english] = LanguageState::of(LanguageState::ready);
+    EXPECT_EQ(speech.calls().back(), QStringLiteral("installBuiltInLanguage:en"));
+    s.builtInLanguages[transcription::MeetingLanguage::english] = LanguageState::of(LanguageState::ready);
     speech.set(s);
     EXPECT_EQ(screen.trailing(), QStringLiteral("ready"));
     EXPECT_EQ(screen.rowDetail(), AppStrings::readinessLanguageReady(QStringLiteral("English")));
@@ -336,5 +336,5 @@ TEST(Readiness, RowNoticesAndActions) {
     screen.chooseLanguage(QStringLiteral("xx"));
     EXPECT_EQ(speech.calls().back(), QStringLiteral("chooseLanguage:fr"));
     screen.appeared();
-    EXPECT_EQ(speech.calls().back(), QStringLiteral("refreshAppleSpeech"));
+    EXPECT_EQ(speech.calls().back(), QStringLiteral("refreshBuiltInRecogniser"));
 }

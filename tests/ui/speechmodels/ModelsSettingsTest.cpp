@@ -58,7 +58,7 @@ TEST_F(SettingsPage, BeforeTheFirstRefreshOnlyTheCloudCardShowsWithoutBadge) {
     settle();
     EXPECT_FALSE(page.checking());
     EXPECT_TRUE(page.showsBadge());
-    EXPECT_EQ(speech.calls().back(), QStringLiteral("refreshAppleLanguages"));
+    EXPECT_EQ(speech.calls().back(), QStringLiteral("refreshBuiltInLanguages"));
 }
 
 TEST_F(SettingsPage, CardsBadgeAndButtonFollowThePolicy) {

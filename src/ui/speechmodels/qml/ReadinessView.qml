@@ -91,7 +91,7 @@ Item {
                     ReadyLabel { text: VeltoStrings.text("mac.readiness.supported"); palette: root.palette }
                 }
                 Item {
-                    visible: root.model !== null && !root.model.appleAvailable
+                    visible: root.model !== null && !root.model.builtInAvailable
                     width: parent.width
                     height: unavailable.height + 12
                     VeltoText {

@@ -116,7 +116,7 @@ Item {
             verify(!findChild(f.view, "readinessContinue").isEnabled)
             mouseClick(findChild(f.view, "readinessContinue"))
             compare(f.continued, 0)
-            verify(f.fixture.calls().indexOf("refreshAppleSpeech") >= 0)
+            verify(f.fixture.calls().indexOf("refreshBuiltInRecogniser") >= 0)
             VeltoTest.verifyAccessible(f)
         }
 
