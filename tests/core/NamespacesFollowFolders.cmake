@@ -3,13 +3,9 @@
 # src/ask/cards in velto::ask::cards (src/README.md). A file may also open other namespaces to
 # forward-declare their types, and nest namespaces inside its own (detail, testing, …).
 # Fails when a file declares namespaces of velto at the start of a line and none is its folder's
-# (or inside it). The folders of PENDING are the ones still waiting for their move; the check
-# prints them, and fails when one of them already follows the rule.
+# (or inside it).
 # cmake -DSOURCE_DIR=<checkout> -P NamespacesFollowFolders.cmake
 cmake_minimum_required(VERSION 3.25)
-
-set(PENDING
-)
 
 set(declaration_pattern "^namespace[ \t]+(velto(::[A-Za-z_][A-Za-z0-9_]*)*)[ \t]*\\{")
 
@@ -44,7 +40,6 @@ endfunction()
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
 list(SORT sources)
 set(problems "")
-set(pending_failing "")
 foreach(source IN LISTS sources)
   get_filename_component(folder ${source} DIRECTORY)
   if(folder STREQUAL "")
@@ -67,26 +62,11 @@ foreach(source IN LISTS sources)
   if(NOT declared OR follows)
     continue()
   endif()
-  list(FIND PENDING ${folder} pending)
-  if(pending GREATER -1)
-    list(APPEND pending_failing ${folder})
-  else()
-    list(REMOVE_DUPLICATES declared)
-    list(JOIN declared ", " what)
-    list(APPEND problems "src/${source} declares ${what}, not ${expected}")
-  endif()
+  list(REMOVE_DUPLICATES declared)
+  list(JOIN declared ", " what)
+  list(APPEND problems "src/${source} declares ${what}, not ${expected}")
 endforeach()
 
-list(REMOVE_DUPLICATES pending_failing)
-foreach(folder IN LISTS PENDING)
-  list(FIND pending_failing ${folder} failing)
-  if(failing EQUAL -1)
-    list(APPEND problems "src/${folder} already follows the rule: take it off PENDING")
-  endif()
-endforeach()
-list(LENGTH PENDING pending_count)
-list(JOIN PENDING " " pending_text)
-message(STATUS "${pending_count} folders still waiting for their namespace: ${pending_text}")
 if(problems)
   list(JOIN problems "\n  " text)
   message(FATAL_ERROR "namespaces that do not follow their folder:\n  ${text}")
