@@ -23,8 +23,8 @@ using store::model::normalizedMeetingTitle;
 
 namespace {
 
-// The on-device engines: the system speech transcriber and the Whisper large-v3 turbo model (under
-// its one name, and the model name earlier builds stored beside it).
+// The on-device engines: the built-in recogniser (under the id earlier builds stored) and the
+// Whisper model (under its one name, and the model name earlier builds stored beside it).
 const QString kLocalTranscribers[] = {
     QStringLiteral("apple-speechtranscriber"),
     QStringLiteral("velto-whisper-large-v3-turbo"),

@@ -27,7 +27,7 @@ struct MeetingLanguage {
     // The two-letter code: raw value and identifier.
     [[nodiscard]] QString rawValue() const;
     [[nodiscard]] QString id() const { return rawValue(); }
-    // The locale the operating system's speech transcriber is given ("en-US", "pt-BR" …).
+    // The locale the built-in recogniser is given ("en-US", "pt-BR" …).
     [[nodiscard]] QString localeIdentifier() const;
     [[nodiscard]] QLocale locale() const { return QLocale(localeIdentifier()); }
 

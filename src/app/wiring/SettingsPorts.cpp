@@ -51,7 +51,7 @@ public:
             case K::ready: f.selectedDownload = SettingsFacts::Download::ready; break;
             case K::failed: f.selectedDownload = SettingsFacts::Download::failed; break;
             }
-            f.systemTranscriberAvailable = s_.models->builtInAvailable();
+            f.builtInRecogniserAvailable = s_.models->builtInAvailable();
             const bool blocked =
                 s_.assist && s_.assist->policy().blocks(accounts::model::PolicyState::Feature::cloudTranscription);
             f.usesCloud = s_.models->prefersCloud() && !blocked;

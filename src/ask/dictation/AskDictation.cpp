@@ -4,7 +4,7 @@
 #include "core/Logging.h"
 #include "core/Strings.h"
 #include "recorder/MeetingRecorder.h"
-#include "transcription/ondevice/SystemSpeechSetupError.h"
+#include "transcription/ondevice/BuiltInRecogniserSetupError.h"
 #include "transcription/ondevice/ModelLibrary.h"
 
 #include <QLoggingCategory>
@@ -321,7 +321,7 @@ QCoro::Task<void> AskDictation::runEngine(std::shared_ptr<AskDictation> self, st
         auto making = self->makeTranscriber(run);
         transcriber = co_await making;
         if (!transcriber) throw std::runtime_error("no engine");
-    } catch (const transcription::ondevice::SystemSpeechSetupError& error) {
+    } catch (const transcription::ondevice::BuiltInRecogniserSetupError& error) {
         failure = error.localizedDescription();
     } catch (const transcription::ondevice::ModelError& error) {
         failure = error.localizedDescription();

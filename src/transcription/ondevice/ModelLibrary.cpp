@@ -3,7 +3,7 @@
 #include "core/Paths.h"
 #include "core/SerialQueue.h"
 #include "core/Strings.h"
-#include "transcription/ondevice/SystemSpeechSetupError.h"
+#include "transcription/ondevice/BuiltInRecogniserSetupError.h"
 #include "transcription/ondevice/WhisperModelDownloader.h"
 
 #include <QDateTime>
@@ -531,13 +531,13 @@ ModelLibrary::LanguageState ModelLibrary::builtInLanguageState(MeetingLanguage l
     return it == builtInLanguages_.end() ? LanguageState::of(LanguageState::unknown) : it->second;
 }
 
-void ModelLibrary::setSystemSpeechLanguage(MeetingLanguage language, LanguageState state) {
+void ModelLibrary::setBuiltInLanguage(MeetingLanguage language, LanguageState state) {
     const bool changed = builtInLanguageState(language) != state;
     builtInLanguages_[language.value] = std::move(state);
     if (changed) emit builtInLanguagesChanged();
 }
 
-bool ModelLibrary::isInstallingSystemSpeechLanguage(MeetingLanguage language) const {
+bool ModelLibrary::isInstallingBuiltInLanguage(MeetingLanguage language) const {
     return builtInInstalls_.count(language.value) > 0;
 }
 
@@ -562,7 +562,7 @@ QCoro::Task<void> ModelLibrary::refreshLanguagesOnly() {
     const QStringList supported = env_.speech->supportedLocales();
     for (const MeetingLanguage language : MeetingLanguage::allCases()) {
         if (builtInLanguageState(language).kind == LanguageState::downloading) continue;
-        setSystemSpeechLanguage(language, queryBuiltInLanguageState(language, supported));
+        setBuiltInLanguage(language, queryBuiltInLanguageState(language, supported));
     }
     co_return;
 }
@@ -585,19 +585,19 @@ QCoro::Task<void> ModelLibrary::refreshBuiltInRecogniser() {
 void ModelLibrary::installBuiltInLanguage(MeetingLanguage language) {
     const auto kind = builtInLanguageState(language).kind;
     if (kind != LanguageState::needsDownload && kind != LanguageState::failed) return;
-    if (isInstallingSystemSpeechLanguage(language)) return;
-    setSystemSpeechLanguage(language, {LanguageState::downloading, 0, {}});
+    if (isInstallingBuiltInLanguage(language)) return;
+    setBuiltInLanguage(language, {LanguageState::downloading, 0, {}});
     builtInInstalls_.insert(language.value);
-    runSystemSpeechInstall(language);
+    runBuiltInLanguageInstall(language);
 }
 
-QCoro::Task<void> ModelLibrary::runSystemSpeechInstall(MeetingLanguage language) {
+QCoro::Task<void> ModelLibrary::runBuiltInLanguageInstall(MeetingLanguage language) {
     // The installed recognisers need nothing downloaded: a supported language is asked again.
     const auto equivalent = env_.speech->supportedLocale(language.localeIdentifier());
     if (!equivalent) {
-        setSystemSpeechLanguage(language, LanguageState::of(LanguageState::unsupported));
+        setBuiltInLanguage(language, LanguageState::of(LanguageState::unsupported));
     } else {
-        setSystemSpeechLanguage(language, queryBuiltInLanguageState(language, env_.speech->supportedLocales()));
+        setBuiltInLanguage(language, queryBuiltInLanguageState(language, env_.speech->supportedLocales()));
     }
     builtInInstalls_.erase(language.value);
     co_return;
@@ -607,7 +607,7 @@ std::optional<QString> ModelLibrary::builtInSetupErrorMessage(std::exception_ptr
     if (!error) return std::nullopt;
     try {
         std::rethrow_exception(error);
-    } catch (const SystemSpeechSetupError& setup) {
+    } catch (const BuiltInRecogniserSetupError& setup) {
         return setup.localizedDescription();
     } catch (...) {
         return std::nullopt;

@@ -156,12 +156,12 @@ public:
     void cancelDownload();
     [[nodiscard]] bool isDownloading() const { return downloading_; }
 
-    // --- the built-in recogniser's languages (the system speech engine: PocketSphinx, platform/speech)
+    // --- the built-in recogniser's languages (PocketSphinx, platform/speech)
     [[nodiscard]] LanguageState builtInLanguageState(MeetingLanguage language) const;
     QCoro::Task<void> refreshBuiltInRecogniser();
     QCoro::Task<void> refreshBuiltInLanguages();
     void installBuiltInLanguage(MeetingLanguage language);
-    [[nodiscard]] bool isInstallingSystemSpeechLanguage(MeetingLanguage language) const;
+    [[nodiscard]] bool isInstallingBuiltInLanguage(MeetingLanguage language) const;
     // The description of a set-up failure of the built-in transcriber; none for other errors.
     static std::optional<QString> builtInSetupErrorMessage(std::exception_ptr error);
 
@@ -186,7 +186,7 @@ signals:
 
 private:
     void setState(TranscriptionModel model, DownloadState state);
-    void setSystemSpeechLanguage(MeetingLanguage language, LanguageState state);
+    void setBuiltInLanguage(MeetingLanguage language, LanguageState state);
     void setWanted(std::optional<MeetingLanguage> language);
     QCoro::Task<void> runDownload();
     void measureDownload();
@@ -198,7 +198,7 @@ private:
     // stays usable); none for another folder.
     std::optional<WhisperModelManifest> manifestFor(const QString& folder) const;
     LanguageState queryBuiltInLanguageState(MeetingLanguage language, const QStringList& supported) const;
-    QCoro::Task<void> runSystemSpeechInstall(MeetingLanguage language);
+    QCoro::Task<void> runBuiltInLanguageInstall(MeetingLanguage language);
     QCoro::Task<void> refreshLanguagesOnly();
 
     Environment env_;

@@ -54,13 +54,13 @@ QCoro::Task<std::shared_ptr<PocketSphinxChannelTranscriber>> PocketSphinxChannel
         model = Model::dictation;
         equivalent = equivalentLocale();
     }
-    if (!equivalent) throw SystemSpeechSetupError(SystemSpeechSetupError::Kind::unsupportedLanguage, locale);
+    if (!equivalent) throw BuiltInRecogniserSetupError(BuiltInRecogniserSetupError::Kind::unsupportedLanguage, locale);
     if (recognition->assetStatus(*equivalent) != platform::speech::AssetStatus::installed) {
         // Nothing can be installed here: the locale's model is part of the system.
-        throw SystemSpeechSetupError(SystemSpeechSetupError::Kind::languageNotDownloaded, displayName(*equivalent));
+        throw BuiltInRecogniserSetupError(BuiltInRecogniserSetupError::Kind::languageNotDownloaded, displayName(*equivalent));
     }
     const double rate = recognition->sampleRate();
-    if (!(rate > 0)) throw SystemSpeechSetupError(SystemSpeechSetupError::Kind::noAudioFormat, {});
+    if (!(rate > 0)) throw BuiltInRecogniserSetupError(BuiltInRecogniserSetupError::Kind::noAudioFormat, {});
     // Loading the model takes a moment: off the caller's thread.
     auto loader = std::make_shared<core::SerialQueue>(QStringLiteral("velto.pocketsphinx"));
     const QString chosen = *equivalent;

@@ -1,7 +1,7 @@
 #pragma once
 // The live transcriber of one channel over the platform's built-in speech recognition (on Linux,
 // PocketSphinx with the installed acoustic models). Set-up picks the installed locale that serves
-// the requested one and fails with a SystemSpeechSetupError when there is none; provisional results
+// the requested one and fails with a BuiltInRecogniserSetupError when there is none; provisional results
 // become previews and settled results final lines, timed from the first appended sample.
 // Recognition runs on the serial queue "velto.pocketsphinx".
 
@@ -10,7 +10,7 @@
 #include "core/SerialQueue.h"
 #include "platform/speech/SpeechRecognizer.h"
 #include "transcription/LiveTranscriber.h"
-#include "transcription/ondevice/SystemSpeechSetupError.h"
+#include "transcription/ondevice/BuiltInRecogniserSetupError.h"
 
 #include <memory>
 #include <mutex>
@@ -25,7 +25,7 @@ class PocketSphinxChannelTranscriber final : public LiveTranscriber,
                                              public std::enable_shared_from_this<PocketSphinxChannelTranscriber> {
 public:
     enum class Model { speech, dictation };
-    using SetupError = SystemSpeechSetupError;
+    using SetupError = BuiltInRecogniserSetupError;
 
     // "apple-speechtranscriber" or "apple-dictationtranscriber".
     static QString identifier(Model model);

@@ -37,7 +37,7 @@ std::vector<AttentionItem> attentionItems(const SettingsFacts& facts) {
     if (facts.selectedDownload == Download::failed) {
         items.push_back({QStringLiteral("model"), core::AppStrings::settingsAttentionModelFailed(label), openTranscription});
     } else if (facts.selectedDownload == Download::notDownloaded && facts.selectedModel == SettingsFacts::Model::enhanced &&
-               (facts.systemTranscriberAvailable || !facts.usesCloud)) {
+               (facts.builtInRecogniserAvailable || !facts.usesCloud)) {
         items.push_back({QStringLiteral("model"), core::AppStrings::settingsAttentionModelMissing(label), openTranscription});
     }
     if (facts.couldNotCheckPolicy)

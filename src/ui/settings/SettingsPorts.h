@@ -19,7 +19,7 @@ struct SettingsFacts {
     // The selected model's download state; none when the library has no entry for it.
     std::optional<Download> selectedDownload;
     // The system's own transcriber can be used.
-    bool systemTranscriberAvailable = false;
+    bool builtInRecogniserAvailable = false;
     // The user prefers cloud transcription and the policy does not block it.
     bool usesCloud = false;
     bool couldNotCheckPolicy = false;

@@ -7,7 +7,7 @@
 #include "platform/speech/FakeSpeechRecognition.h"
 #include "support/TaskWait.h"
 #include "support/TempDir.h"
-#include "transcription/ondevice/SystemSpeechSetupError.h"
+#include "transcription/ondevice/BuiltInRecogniserSetupError.h"
 #include "transcription/ondevice/ModelLibrary.h"
 
 #include <QCryptographicHash>
@@ -477,7 +477,7 @@ TEST_F(ModelLibraryTest, RefreshingLearnsThatOnlyEnglishIsInstalled) {
     // Installing a language that is ready or unsupported does nothing.
     library->installBuiltInLanguage(MeetingLanguage::english);
     library->installBuiltInLanguage(MeetingLanguage::spanish);
-    EXPECT_FALSE(library->isInstallingSystemSpeechLanguage(MeetingLanguage::english));
+    EXPECT_FALSE(library->isInstallingBuiltInLanguage(MeetingLanguage::english));
     EXPECT_EQ(library->builtInLanguageState(MeetingLanguage::spanish).kind, LanguageState::unsupported);
 }
 
@@ -524,7 +524,7 @@ TEST_F(ModelLibraryTest, UseBuiltInRecogniserNeedsAnInstalledLanguage) {
 
 TEST(ModelLibrarySetupErrors, AreWordedFromTheCatalog) {
     const auto error = std::make_exception_ptr(
-        SystemSpeechSetupError(SystemSpeechSetupError::Kind::unsupportedLanguage, QStringLiteral("sv-SE")));
+        BuiltInRecogniserSetupError(BuiltInRecogniserSetupError::Kind::unsupportedLanguage, QStringLiteral("sv-SE")));
     const auto message = ModelLibrary::builtInSetupErrorMessage(error);
     ASSERT_TRUE(message);
     EXPECT_TRUE(message->contains(QStringLiteral("sv-SE")));

@@ -57,8 +57,8 @@ TEST(PocketSphinxChannelTranscriber, AnUnsupportedLocaleFailsSetUpWithTheRequest
     ASSERT_TRUE(error);
     try {
         std::rethrow_exception(error);
-    } catch (const SystemSpeechSetupError& setup) {
-        EXPECT_EQ(setup.kind(), SystemSpeechSetupError::Kind::unsupportedLanguage);
+    } catch (const BuiltInRecogniserSetupError& setup) {
+        EXPECT_EQ(setup.kind(), BuiltInRecogniserSetupError::Kind::unsupportedLanguage);
         EXPECT_EQ(setup.argument(), QStringLiteral("sv-SE"));
         EXPECT_TRUE(setup.localizedDescription().contains(QStringLiteral("sv-SE")));
     }

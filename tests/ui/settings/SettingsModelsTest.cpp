@@ -261,7 +261,7 @@ TEST(SettingsAttention, Items) {
         SettingsFacts facts;
         facts.selectedModel = c.model;
         facts.selectedDownload = c.state;
-        facts.systemTranscriberAvailable = c.systemAvailable;
+        facts.builtInRecogniserAvailable = c.systemAvailable;
         facts.usesCloud = c.cloud;
         const auto items = attentionItems(facts);
         if (message.isEmpty()) {

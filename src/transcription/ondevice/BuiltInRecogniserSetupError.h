@@ -7,10 +7,10 @@
 
 namespace velto::transcription::ondevice {
 
-class SystemSpeechSetupError : public std::runtime_error {
+class BuiltInRecogniserSetupError : public std::runtime_error {
 public:
     enum class Kind { unsupportedLanguage, languageNotDownloaded, noAudioFormat };
-    SystemSpeechSetupError(Kind kind, QString argument);
+    BuiltInRecogniserSetupError(Kind kind, QString argument);
 
     [[nodiscard]] Kind kind() const { return kind_; }
     // The requested locale's identifier, or the language's display name.
