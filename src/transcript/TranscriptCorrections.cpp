@@ -96,7 +96,10 @@ TranscriptCorrections::~TranscriptCorrections() = default;
 QDateTime TranscriptCorrections::now() const { return clock_->now(); }
 
 QCoro::Task<> TranscriptCorrections::serialized(QUuid meetingId, std::function<QCoro::Task<>()> job) {
-    auto& lane = lanes_[meetingId];
+    // Past each wait only the frame's own state is touched: the corrections may be gone by then.
+    const std::shared_ptr<Lanes> lanes = lanes_;
+    const std::weak_ptr<bool> alive = alive_;
+    auto& lane = (*lanes)[meetingId];
     if (!lane) lane = std::make_shared<Lane>();
     std::shared_ptr<Lane> mine = lane;
     std::shared_ptr<CorrectionGate> previous = mine->tail;
@@ -107,6 +110,10 @@ QCoro::Task<> TranscriptCorrections::serialized(QUuid meetingId, std::function<Q
         co_await opened;
     }
     std::exception_ptr failure;
+    if (alive.expired()) {
+        gate->openNow();
+        co_return;
+    }
     try {
         auto pending1 = job();
         co_await pending1;
@@ -115,8 +122,8 @@ QCoro::Task<> TranscriptCorrections::serialized(QUuid meetingId, std::function<Q
     }
     gate->openNow();
     if (mine->tail == gate) {
-        auto found = lanes_.find(meetingId);
-        if (found != lanes_.end() && found->second == mine) lanes_.erase(found);
+        auto found = lanes->find(meetingId);
+        if (found != lanes->end() && found->second == mine) lanes->erase(found);
     }
     if (failure) std::rethrow_exception(failure);
 }

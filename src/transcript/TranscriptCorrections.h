@@ -118,7 +118,12 @@ private:
     store::MeetingLibrary& library_;
     // The service's people and speakers, where every correction goes first.
     api::PeopleClient& client_;
-    std::map<QUuid, std::shared_ptr<Lane>> lanes_;
+    using Lanes = std::map<QUuid, std::shared_ptr<Lane>>;
+    // Shared with the corrections under way, which may end after these corrections are gone (their
+    // service requests fail when the client goes).
+    std::shared_ptr<Lanes> lanes_ = std::make_shared<Lanes>();
+    // Expires with these corrections: one still waiting its turn then never starts.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     const core::Clock* clock_ = &core::Clock::system();
 };
 

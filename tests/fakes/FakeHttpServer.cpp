@@ -400,10 +400,28 @@ void FakeHttpServer::write(Connection* connection, HttpResponse response) {
         socket->flush();
         finishResponse(connection);
     };
-    if (delay > 0)
-        QTimer::singleShot(delay, this, send);
-    else
+    if (delay <= 0) {
         send();
+        return;
+    }
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [timer, send] {
+        timer->deleteLater();
+        send();
+    });
+    std::erase_if(delayed_, [](const Delayed& d) { return !d.timer || !d.timer->isActive(); });
+    delayed_.push_back({timer, send});
+    timer->start(delay);
+}
+
+void FakeHttpServer::answerDelayedNow() {
+    for (auto& delayed : std::exchange(delayed_, {})) {
+        if (!delayed.timer || !delayed.timer->isActive()) continue;
+        delayed.timer->stop();
+        delayed.timer->deleteLater();
+        delayed.send();
+    }
 }
 
 void FakeHttpServer::writeChunks(QPointer<QTcpSocket> socket, Connection* connection,

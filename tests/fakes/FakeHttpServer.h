@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 #include <deque>
@@ -150,6 +151,8 @@ public:
     // How many answers found, when they were due, that the peer had closed the connection (it
     // gave up waiting for them, as a cancelled request does).
     [[nodiscard]] int unansweredCount() const { return unanswered_; }
+    // Sends now every answer still waiting out its delay (a held request answered at once).
+    void answerDelayedNow();
     // Called with each request that no route answers (before its 404).
     void onUnrouted(std::function<void(const HttpRequest&)> handler) { unrouted_ = std::move(handler); }
     // Called with each request whose route ran but whose answer was a fault (after the route).
@@ -201,6 +204,11 @@ private:
     std::mt19937 faultRandom_;
     int faulted_ = 0;
     int unanswered_ = 0;
+    struct Delayed {
+        QPointer<QTimer> timer;
+        std::function<void()> send;
+    };
+    std::vector<Delayed> delayed_;
 };
 
 }  // namespace velto::fakes

@@ -277,6 +277,27 @@ TEST_F(CorrectionsTest, TwoQuickEditsReachTheServiceAndTheDatabaseInOrder) {
     EXPECT_EQ(fake().state["workspace_meetings"][0]["segments"][1]["text"], "second");
 }
 
+TEST_F(CorrectionsTest, CorrectionsGoneWithTheirClientMidRequestEndWithoutTouchingThem) {
+    seed();
+    sync();
+    fake().http().script("GET", fake().v1(QStringLiteral("meetings/{id}/segments")), fakes::HttpResponse::dropped().after(60000), -1);
+    auto held = std::make_shared<api::VeltoClient>(fake().rootUrl(), store, api::VeltoClient::sharedSession(), keys,
+                                                   QStringLiteral("en"));
+    auto going = std::make_unique<TranscriptCorrections>(*library, *held);
+    auto first = test::detail::recordOutcome(going->correctLineText(QStringLiteral("first"), theirs, m),
+                                             std::make_shared<test::TaskOutcome<void>>(), {});
+    auto waiting = std::make_shared<test::TaskOutcome<void>>();
+    auto second = test::detail::recordOutcome(going->correctLineText(QStringLiteral("second"), theirs, m), waiting, {});
+    ASSERT_TRUE(test::spinUntil([&] { return fake().http().count("GET", fake().v1(QStringLiteral("meetings/{id}/segments"))) > 0; }, 5000));
+    const auto before = snapshot();
+    going.reset();
+    held.reset();
+    // The held request fails as its client goes; the correction waiting behind it never starts.
+    EXPECT_TRUE(test::spinUntil([&] { return waiting->finished; }, 5000));
+    EXPECT_EQ(fake().http().count("GET", fake().v1(QStringLiteral("meetings/{id}/segments"))), 1);
+    EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(CorrectionsTest, APassageGoesToAPersonWithOneServiceSpeakerAndStopsAtTheFirstFailure) {
     seed();
     sync();

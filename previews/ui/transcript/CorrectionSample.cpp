@@ -64,15 +64,18 @@ void CorrectionSample::build() {
     library_ = std::make_unique<store::MeetingLibrary>(database_, nullptr, preferences_.get());
     library_->setOwnerId(QStringLiteral("sample-user"));
 
-    // The fake service, signed in, taking the meeting's line and speaker requests and never
-    // answering them (held far longer than any preview or test lasts).
+    // The fake service, signed in, holding the meeting's line and speaker requests far longer than
+    // any preview or test lasts, until answerService() answers them with the service's failure.
     service_ = std::make_unique<fakes::FakeVeltoService>();
     service_->listen();
     const fakes::FakeTokens tokens = service_->issueTokens(service_->addUser(QStringLiteral("sample@example.com")).id);
     for (const char* path : {"meetings/{id}/segments", "meetings/{id}/segments/{line}", "meetings/{id}/speakers",
                              "meetings/{id}/speakers/{speaker}"})
         service_->http().script("*", service_->v1(QString::fromLatin1(path)),
-                                [](const fakes::HttpRequest&) { return fakes::HttpResponse::dropped().after(24 * 60 * 60 * 1000); }, -1);
+                                [](const fakes::HttpRequest&) {
+                                    return fakes::HttpResponse::error(503, QStringLiteral("unavailable"), QStringLiteral("Try again later"))
+                                        .after(24 * 60 * 60 * 1000);
+                                }, -1);
     connect(&service_->http(), &fakes::FakeHttpServer::requestReceived, this, [this]() {
         ++held_;
         emit heldRequestsChanged();
@@ -192,8 +195,8 @@ void CorrectionSample::reload() {
 }
 
 void CorrectionSample::answerService() {
-    // The service goes with its held connections; later attempts find nobody listening.
-    service_.reset();
+    // Each held request is answered now, with a failure; those asked later wait as before.
+    service_->http().answerDelayedNow();
     held_ = 0;
     emit heldRequestsChanged();
 }

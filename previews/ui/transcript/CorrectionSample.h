@@ -3,8 +3,8 @@
 // for the previews and the view tests. The passage has three lines of one speaker ("room": an
 // unnamed room speaker; "me"; "named": a listed speaker); `edited` gives its second line an
 // original text. A `synced` meeting talks to the fake service (tests/fakes), which holds every
-// request about the meeting's lines and speakers until answerService() drops them and stops (each
-// held correction then fails). Actions the page would take are
+// request about the meeting's lines and speakers until answerService() answers them with a failure
+// (each held correction then fails). Actions the page would take are
 // written to `log` ("play:<line>", "changed", "copy:<text>"); changed() reloads the transcript.
 #include "ui/transcript/CorrectablePassageModel.h"
 #include "api/VeltoClient.h"
