@@ -194,6 +194,7 @@ void KeyboardRules::enterPage(QQuickItem* page) {
     if (!installed || !page || !page->window()) return;
     Arrival& arrival = installed->arrivalOf(page->window());
     if (arrival.page != page) arrival.given = nullptr;
+    if (arrival.page != page || !arrival.pending) arrival.underPopup = popupShows(page->window());
     arrival.page = page;
     arrival.tries = 0;
     if (arrival.pending) return;
@@ -241,6 +242,15 @@ void KeyboardRules::settle(QQuickWindow* window) {
     QTimer::singleShot(kArrivalRetryMs, this, [this, window = QPointer<QQuickWindow>(window)] {
         if (window) settle(window);
     });
+}
+
+void KeyboardRules::popupCloses(QQuickWindow* window) {
+    if (!installed || !window) return;
+    Arrival& arrival = installed->arrivalOf(window);
+    QQuickItem* page = arrival.page;
+    if (!arrival.underPopup || !arrival.pending || !page || !page->isVisible()) return;
+    arrival.underPopup = false;
+    if (!within(page, window->activeFocusItem())) page->forceActiveFocus(Qt::OtherFocusReason);
 }
 
 void KeyboardRules::focusLost(QQuickWindow* window) {

@@ -90,6 +90,11 @@ public:
     static bool isPressableButton(QQuickItem* item);
     // The page comes (see VeltoFocus).
     static void enterPage(QQuickItem* page);
+    // A popup of the window begins to close. A page entered while it showed takes the focus from it
+    // at once, on the page itself (which is silent on the accessibility bus) until its heading or
+    // control can take it: the popup then gives the focus back to the page, not to the control it
+    // came from, which a screen reader would read out before the page.
+    static void popupCloses(QQuickWindow* window);
     // The item floats over the lists under it (or no longer does).
     static void setCovering(QQuickItem* item, bool covers);
     // The item is a modal surface of its window (VeltoKeys.tabStaysInside): while it shows and
@@ -121,6 +126,8 @@ private:
         // The control the rule gave the focus to while the page had no heading yet: a heading
         // that comes after (a page still loading its parts) takes it from there.
         QPointer<QQuickItem> given;
+        // Entered while a popup showed over it (a search result opened from the search sheet).
+        bool underPopup = false;
     };
     Arrival& arrivalOf(QQuickWindow* window);
     void watch(QQuickWindow* window);

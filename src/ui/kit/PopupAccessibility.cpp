@@ -1,6 +1,7 @@
 #include "ui/kit/PopupAccessibility.h"
 
 #include "ui/kit/AccessibleStates.h"
+#include "ui/kit/KeyboardRules.h"
 
 #include <QAccessible>
 #include <QMetaMethod>
@@ -37,6 +38,7 @@ void VeltoPopupAccessible::setPopup(QObject* popup) {
         };
         on("aboutToShow()", "remember()");
         on("opened()", "focusFirst()");
+        on("aboutToHide()", "handOver()");
         on("closed()", "giveFocusBack()");
     }
     emit changed();
@@ -96,6 +98,11 @@ void VeltoPopupAccessible::giveFocusBack() {
     if (!window || !back->isVisible() || holds(item, back)) return;
     QQuickItem* focus = window->activeFocusItem();
     if (!focus || focus == window->contentItem() || holds(item, focus)) back->forceActiveFocus(Qt::PopupFocusReason);
+}
+
+void VeltoPopupAccessible::handOver() {
+    QQuickItem* item = popupItem(popup_);
+    if (item && item->window()) KeyboardRules::popupCloses(item->window());
 }
 
 QQuickItem* VeltoPopupAccessible::popupItem(QObject* popup) {

@@ -56,6 +56,7 @@ private slots:
     void remember();
     void focusFirst();
     void giveFocusBack();
+    void handOver();
 
 private:
     void apply();

@@ -238,22 +238,23 @@ void SearchController::openEntry(int index) {
         const QString kind = hit->kindName();
         const std::optional<QString> reference =
             hit->kind == search::LocalSearchHit::Kind::title ? std::nullopt : std::optional<QString>(hit->refId);
-        close();
+        // The page comes under the sheet, which then closes onto it (the focus goes to the page,
+        // not back to where the search began).
         if (m_.trackMeetingOpened) m_.trackMeetingOpened();
         if (router_) router_->withAnimation([&] { router_->openMeeting(id, kind, reference); });
+        close();
         return;
     }
-    const Entry::Workspace* w = entry.workspace();
-    close();
-    if (!w->opensLocal) {
-        if (m_.rememberWorkspaceMeetings) m_.rememberWorkspaceMeetings({w->result.meeting});
-        if (m_.trackMeetingOpened) m_.trackMeetingOpened();
-        if (router_) router_->withAnimation([&] { router_->openWorkspaceMeeting(w->result.meeting.id); });
-        return;
-    }
+    const Entry::Workspace w = *entry.workspace();
     if (m_.trackMeetingOpened) m_.trackMeetingOpened();
-    const QUuid local = *w->opensLocal;
-    if (router_) router_->withAnimation([&] { router_->openMeeting(local, QString(), std::nullopt); });
+    if (!w.opensLocal) {
+        if (m_.rememberWorkspaceMeetings) m_.rememberWorkspaceMeetings({w.result.meeting});
+        if (router_) router_->withAnimation([&] { router_->openWorkspaceMeeting(w.result.meeting.id); });
+    } else {
+        const QUuid local = *w.opensLocal;
+        if (router_) router_->withAnimation([&] { router_->openMeeting(local, QString(), std::nullopt); });
+    }
+    close();
 }
 
 void SearchController::openSetting(int index) {

@@ -4,8 +4,9 @@ import QtTest
 import Velto.Kit
 
 // Where a page that comes puts the focus: on its heading also when the heading shows a moment
-// after the page's first control (a page still loading its parts), and never out of a modal
-// surface that holds it.
+// after the page's first control (a page still loading its parts), never out of a modal
+// surface that holds it, and, for a page that comes under a sheet as it closes, never back on
+// the control the sheet was opened from.
 Item {
     id: stage
     width: 600
@@ -43,6 +44,16 @@ Item {
 
     // A control beside the page (the settings' search field beside a category's page).
     TextField { id: besideField; objectName: "besideField"; x: 400; y: 360; width: 150 }
+
+    Button { id: opener; objectName: "opener"; x: 400; y: 320; text: "Search"; focusPolicy: Qt.StrongFocus }
+    Popup {
+        id: sheet
+        VeltoPopupAccessible { popup: sheet }
+        modal: true
+        focus: true
+        x: 100; y: 100; width: 300; height: 200
+        TextField { objectName: "sheetField"; width: 200 }
+    }
 
     TestCase {
         name: "PageFocus"
@@ -90,6 +101,25 @@ Item {
             verify(VeltoFocus.pointerLed, "a click did not count as the pointer's")
             keyClick(Qt.Key_Shift)
             verify(!VeltoFocus.pointerLed, "a key did not end the pointer's lead")
+        }
+
+        function test_aPageThatComesUnderAClosingSheetTakesTheFocusFromIt() {
+            opener.forceActiveFocus(Qt.TabFocusReason)
+            sheet.open()
+            tryVerify(() => sheet.opened)
+            tryVerify(() => !opener.activeFocus)
+            const page = createTemporaryObject(pageComponent, stage, { opacity: 0 })
+            page.heading.visible = true
+            const landed = []
+            const follow = () => landed.push(focusName())
+            stage.Window.window.activeFocusItemChanged.connect(follow)
+            VeltoFocus.enterPage(page)
+            sheet.close()
+            // The page fades in (as a pushed page does): its heading can take the focus once shown.
+            page.opacity = 1
+            tryVerify(() => page.heading.activeFocus, 3000, "the page's heading took no focus: " + focusName())
+            stage.Window.window.activeFocusItemChanged.disconnect(follow)
+            verify(landed.indexOf("opener") < 0, "the focus went back to the sheet's opener on its way: " + landed)
         }
 
         function test_aModalSurfaceKeepsTheFocus() {
