@@ -163,6 +163,9 @@ struct Utterance {
     // A focused control's new name: no news once the control has lost the focus.
     QPointer<QQuickItem> renamed = nullptr;
     bool fromRename = false;
+    // An item's current value: no news once the item is gone or hidden.
+    QPointer<QQuickItem> valueOf = nullptr;
+    bool fromValue = false;
 };
 // The control whose new name is being announced (sayRenamed), for the utterance it makes.
 QPointer<QQuickItem> g_renaming;
@@ -192,7 +195,8 @@ void scheduleNext(qint64 inMs) {
 void sayNext() {
     auto& waiting = utterances();
     const auto stale = [](const Utterance& u) {
-        return !u.window || !u.window->isVisible() || (u.fromRename && (!u.renamed || !u.renamed->hasActiveFocus()));
+        return !u.window || !u.window->isVisible() || (u.fromRename && (!u.renamed || !u.renamed->hasActiveFocus())) ||
+               (u.fromValue && (!u.valueOf || !u.valueOf->isVisible()));
     };
     while (!waiting.empty() && stale(waiting.front())) waiting.pop_front();
     if (waiting.empty() || !QAccessible::isActive()) return;
@@ -423,6 +427,18 @@ void VeltoAccessibleAttached::setName(const QString& name) {
 }
 
 void VeltoAccessibleAttached::announce(const QString& text) { announce(item_, text); }
+
+void VeltoAccessibleAttached::announceCurrent(const QString& text) {
+    auto* item = qobject_cast<QQuickItem*>(item_);
+    if (!item) return;
+    std::erase_if(utterances(), [item](const Utterance& u) { return u.fromValue && u.valueOf == item; });
+    const size_t before = utterances().size();
+    announce(item, text);
+    if (utterances().size() > before) {
+        utterances().back().valueOf = item;
+        utterances().back().fromValue = true;
+    }
+}
 
 void VeltoAccessibleAttached::announce(QObject* near, const QString& text) {
     const QString said = text.trimmed();

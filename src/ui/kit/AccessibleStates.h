@@ -61,6 +61,9 @@ public:
     Q_INVOKABLE void announce(const QString& text);
     // The same from C++: `near` is an item (or a window) of the window it is said from.
     static void announce(QObject* near, const QString& text);
+    // Has it say the item's current value (a count of results): a newer one replaces one of the
+    // item's still waiting to be said, and none is said once the item is gone or hidden.
+    Q_INVOKABLE void announceCurrent(const QString& text);
 
 signals:
     void changed();

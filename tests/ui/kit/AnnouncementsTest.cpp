@@ -137,5 +137,25 @@ TEST_F(Announcements, ASayingFollowedByABurstIsSaidOnceMore) {
     EXPECT_EQ(g_said.size(), 3u) << "said more than once again";
 }
 
+// An item's current value (a count of results): a newer one replaces one still waiting, and
+// none is said once the item hides (the search closed), also not once more after a burst.
+TEST_F(Announcements, ACurrentValueSaysOnlyTheLatestAndNothingOnceItsItemHides) {
+    auto* states = VeltoAccessibleAttached::of(item.get());
+    ASSERT_TRUE(states);
+    QAccessibleEvent event(item.get(), QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+    states->announceCurrent(QStringLiteral("Results: 6"));
+    states->announceCurrent(QStringLiteral("Results: 2"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_said.empty(); }, 5000));
+    settle();
+    EXPECT_EQ(g_said, std::vector<QString>{QStringLiteral("Results: 2")});
+
+    for (int i = 0; i < 100; ++i) QAccessible::updateAccessibility(&event);
+    item->setVisible(false);
+    states->announceCurrent(QStringLiteral("Results: 1"));
+    QTest::qWait(1500);
+    EXPECT_EQ(g_said.size(), 1u) << "said once its item was hidden: " << g_said.back().toStdString();
+}
+
 }  // namespace
 }  // namespace velto::ui::kit

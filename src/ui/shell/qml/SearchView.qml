@@ -195,7 +195,7 @@ Rectangle {
                         objectName: "countLine"
                         // Said as the results change: the list shows out of the field's reach.
                         readonly property string count: root.search.countText
-                        onCountChanged: if (count.length > 0) VeltoAccessible.announce(count)
+                        onCountChanged: if (count.length > 0) VeltoAccessible.announceCurrent(count)
                         visible: root.search.countText.length > 0
                         width: parent.width
                         height: countText.implicitHeight + topPadding
