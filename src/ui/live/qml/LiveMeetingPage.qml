@@ -47,8 +47,11 @@ Rectangle {
         VeltoAccessible.announce(VeltoStrings.text("mac.meeting.live.status_saving"))
     }
     onBadgeStatusChanged: if (root.badgeStatus === VeltoStrings.text("mac.meeting.live.status_saving")) root.announceSaving()
+    // The body seen last: a page that opens on a recording and then hears of it says it once.
+    property string bodySaid: ""
     function announceBody() {
-        if (!root.page) return
+        if (!root.page || root.body === root.bodySaid) return
+        root.bodySaid = root.body
         if (root.body === "busy") VeltoAccessible.announce(root.page.badgeStatus)
         else if (root.body === "ended") VeltoAccessible.announce(root.page.endedTitle)
     }
