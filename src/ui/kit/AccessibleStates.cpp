@@ -153,6 +153,13 @@ QElapsedTimer& clock() {
     return started;
 }
 qint64 g_lastEventMs = -kQuietMs;
+// When the person last pressed a key. A saying is said once more only while they have not pressed
+// one since: amid their next steps it would sound like news (a "Recording" heard as Pause is
+// pressed); and the events of their own keys after it (Tab through a page) are no burst.
+qint64 g_lastKeyMs = -kBurstWithinMs;
+// The times of the events sent in the last kBurstWithinMs: after a burst Orca is still behind on
+// them when the application falls quiet, so what is said then waits as long as a saying again.
+std::deque<qint64> g_recentEvents;
 bool g_saying = false;
 
 struct Utterance {
@@ -196,13 +203,15 @@ void sayNext() {
     auto& waiting = utterances();
     const auto stale = [](const Utterance& u) {
         return !u.window || !u.window->isVisible() || (u.fromRename && (!u.renamed || !u.renamed->hasActiveFocus())) ||
-               (u.fromValue && (!u.valueOf || !u.valueOf->isVisible()));
+               (u.fromValue && (!u.valueOf || !u.valueOf->isVisible())) ||
+               (u.again && g_lastKeyMs >= u.askedMs);
     };
     while (!waiting.empty() && stale(waiting.front())) waiting.pop_front();
     if (waiting.empty() || !QAccessible::isActive()) return;
     const qint64 now = clock().elapsed();
     const Utterance& next = waiting.front();
-    const qint64 quietAt = g_lastEventMs + (next.again ? kQuietAgainMs : kQuietMs);
+    const bool afterBurst = g_recentEvents.size() >= size_t(kBurstEvents);
+    const qint64 quietAt = g_lastEventMs + (next.again || afterBurst ? kQuietAgainMs : kQuietMs);
     const qint64 latest = next.askedMs + kLongestWaitMs;
     if (now < quietAt && now < latest) {
         scheduleNext(std::min(quietAt, latest) - now);
@@ -287,7 +296,11 @@ void sayRenamed(QQuickItem* item) {
 void noteEvent() {
     if (g_saying) return;
     g_lastEventMs = clock().elapsed();
-    if (g_said.utterance.again || g_lastEventMs - g_said.atMs > kBurstWithinMs || ++g_said.eventsAfter != kBurstEvents) return;
+    g_recentEvents.push_back(g_lastEventMs);
+    while (g_recentEvents.front() < g_lastEventMs - kBurstWithinMs) g_recentEvents.pop_front();
+    if (g_said.utterance.again || g_lastKeyMs >= g_said.atMs || g_lastEventMs - g_said.atMs > kBurstWithinMs ||
+        ++g_said.eventsAfter != kBurstEvents)
+        return;
     Utterance again = g_said.utterance;
     again.again = true;
     again.askedMs = g_lastEventMs;
@@ -312,11 +325,22 @@ void updateHandler(QAccessibleEvent* event) {
         if (auto* item = qobject_cast<QQuickItem*>(event->object())) sayRenamed(item);
 }
 
+// When the person last pressed a key, in any window of the application.
+class KeyWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) g_lastKeyMs = clock().elapsed();
+        return false;
+    }
+};
+
 void watchRenames() {
     static bool installed = false;
     if (installed) return;
     installed = true;
     g_previousHandler = QAccessible::installUpdateHandler(updateHandler);
+    if (qGuiApp) qGuiApp->installEventFilter(new KeyWatch(qGuiApp));
 }
 
 QObject* g_building = nullptr;

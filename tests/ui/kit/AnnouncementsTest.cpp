@@ -91,6 +91,18 @@ TEST_F(Announcements, WaitForTheEventsToStopAndKeepTheirOrder) {
     EXPECT_EQ(g_said, (std::vector<QString>{QStringLiteral("Recording"), QStringLiteral("Transcribing")}));
 }
 
+// After a burst (a page made) Orca is still catching up when the events stop: what was asked for
+// amid it waits for a longer quiet than after a few events.
+TEST_F(Announcements, WaitLongerAfterABurst) {
+    QAccessibleEvent burst(item.get(), QAccessible::LocationChanged);
+    for (int i = 0; i < 60; ++i) QAccessible::updateAccessibility(&burst);
+    VeltoAccessibleAttached::announce(item.get(), QStringLiteral("Saving"));
+    QTest::qWait(600);
+    EXPECT_TRUE(g_said.empty()) << "said 600 ms after a burst";
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_said.empty(); }, 5000));
+    EXPECT_EQ(g_said, std::vector<QString>{QStringLiteral("Saving")});
+}
+
 TEST_F(Announcements, AFocusedControlSaysItsNewNameAndAnUnfocusedOneDoesNot) {
     item->forceActiveFocus();
     ASSERT_TRUE(item->hasActiveFocus());
@@ -135,6 +147,24 @@ TEST_F(Announcements, ASayingFollowedByABurstIsSaidOnceMore) {
     EXPECT_EQ(g_said.back(), QStringLiteral("The notes are written."));
     QTest::qWait(1000);
     EXPECT_EQ(g_said.size(), 3u) << "said more than once again";
+}
+
+// Once more only while the person has not moved on: a key pressed after the burst (Pause, say)
+// leaves the first saying alone, which would otherwise be heard amid the key's own news.
+// Nor after the events of keys pressed after it (Tab through the page).
+TEST_F(Announcements, ASayingIsNotSaidOnceMoreAfterAKeyIsPressed) {
+    // (Not a rename: the Tab gives the item the focus.)
+    QAccessibleEvent event(item.get(), QAccessible::LocationChanged);
+    for (const bool keyBeforeBurst : {false, true}) {
+        g_said.clear();
+        VeltoAccessibleAttached::announce(item.get(), keyBeforeBurst ? QStringLiteral("Paused") : QStringLiteral("Recording"));
+        ASSERT_TRUE(QTest::qWaitFor([] { return g_said.size() == 1; }, 5000));
+        if (keyBeforeBurst) QTest::keyClick(&window, Qt::Key_Tab);
+        for (int i = 0; i < 100; ++i) QAccessible::updateAccessibility(&event);
+        if (!keyBeforeBurst) QTest::keyClick(&window, Qt::Key_Space);
+        QTest::qWait(1500);
+        EXPECT_EQ(g_said.size(), 1u) << "said again after the key: " << g_said.back().toStdString();
+    }
 }
 
 // An item's current value (a count of results): a newer one replaces one still waiting, and
