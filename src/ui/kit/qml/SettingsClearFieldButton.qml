@@ -11,6 +11,8 @@ AbstractButton {
     width: 14
     height: 14
     Accessible.role: Accessible.Button
+    // Qt 6.4's stock button offers the bus a press action that does nothing: it clicks here.
+    Accessible.onPressAction: if (root.enabled) root.clicked()
     Accessible.name: root.accessibleName
     HoverHandler { cursorShape: Qt.PointingHandCursor }
     VeltoFocusRing { shown: root.visualFocus; cornerRadius: 7; palette: root.palette }

@@ -21,6 +21,8 @@ Button {
     implicitWidth: Math.max(72, label.implicitWidth + 2 * VeltoButtons.horizontalPadding(VeltoButtons.Regular))
     implicitHeight: VeltoButtons.minHeight(VeltoButtons.Regular)
     padding: 0
+    // Qt 6.4's stock button offers the bus a press action that does nothing: it clicks here.
+    Accessible.onPressAction: if (root.enabled) root.clicked()
     flat: true
     Accessible.name: root.text
     hoverEnabled: true

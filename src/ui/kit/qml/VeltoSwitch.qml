@@ -41,6 +41,9 @@ Switch {
         }
     }
     contentItem: Item {}
+    // Qt 6.4's stock switch offers the bus press and toggle actions that do nothing: they flip it here.
+    Accessible.onPressAction: if (toggle.enabled) toggle.flipped(!toggle.isOn)
+    Accessible.onToggleAction: if (toggle.enabled) toggle.flipped(!toggle.isOn)
     onToggled: {
         const wanted = toggle.checked
         toggle.checked = Qt.binding(() => toggle.isOn)

@@ -21,6 +21,8 @@ AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: ShellStrings.format("mac.shell.back.accessibility", [root.destination])
     onClicked: root.triggered()
+    // Qt 6.4's stock button offers the bus a press action that does nothing: it clicks here.
+    Accessible.onPressAction: if (root.enabled) root.clicked()
     VeltoFocusRing { shown: root.visualFocus; palette: root.colors }
 
     // An Escape that the focused item and the surfaces holding it (a card over the page, a

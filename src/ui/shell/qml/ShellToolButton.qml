@@ -14,6 +14,8 @@ ToolButton {
     implicitHeight: 28
     hoverEnabled: true
     Accessible.role: Accessible.Button
+    // Qt 6.4's stock button offers the bus a press action that does nothing: it clicks here.
+    Accessible.onPressAction: if (root.enabled) root.clicked()
     VeltoAccessible.disabled: !root.enabled
     ToolTip.visible: hovered && help.length > 0
     ToolTip.delay: 600

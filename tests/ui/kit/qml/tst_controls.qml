@@ -53,6 +53,10 @@ Item {
         }
     }
     Component {
+        id: switchComponent
+        VeltoSwitch { Accessible.name: "Write notes after each meeting" }
+    }
+    Component {
         id: menuComponent
         VeltoDropdownMenu {
             id: menu
@@ -434,6 +438,28 @@ Item {
             waitForRendering(dialog.footer)
             mouseClick(findChild(dialog.footer, "sheetCancel"))
             tryCompare(dialog, "visible", false)
+        }
+
+        // The bus's press action (a screen reader's activate) answers a dialog and flips a switch,
+        // as a click does: Qt 6.4's stock controls offer the action and do nothing.
+        function test_thePressActionActsAsAClick() {
+            const dialog = createTemporaryObject(sheetDialogComponent, stage)
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            findChild(dialog.footer, "sheetCancel").Accessible.pressAction()
+            tryCompare(dialog, "visible", false)
+            const toggle = createTemporaryObject(switchComponent, stage)
+            const asked = []
+            toggle.flipped.connect(on => asked.push(on))
+            toggle.Accessible.pressAction()
+            toggle.Accessible.toggleAction()
+            compare(asked, [true, true])
+            toggle.isOn = true
+            toggle.Accessible.pressAction()
+            compare(asked, [true, true, false])
+            toggle.enabled = false
+            toggle.Accessible.pressAction()
+            compare(asked.length, 3, "a disabled switch flipped")
         }
 
         function test_nestedPanelClosesBeforeItsOuterOne() {

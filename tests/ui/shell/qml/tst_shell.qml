@@ -160,6 +160,24 @@ Item {
             }
         }
 
+        // The bus's press action (a screen reader's activate) presses them as a click does.
+        function test_thePressActionPressesTheButton_data() { return test_returnPressesTheFocusedButton_data() }
+        function test_thePressActionPressesTheButton(data) {
+            const shell = makeShell()
+            shell.fixture.addFolder("f", "Sales")
+            shell.controller.router.openFolder("f")
+            tryCompare(topPage(shell), "active", true)
+            const button = data.name === "shellBackButton" ? findChild(topPage(shell), data.name) : findChild(shell, data.name)
+            verify(button)
+            verify(!data.done(shell))
+            button.Accessible.pressAction()
+            tryVerify(() => data.done(shell), 1000, data.name + " was not pressed by the press action")
+            if (shell.controller.showsSearch) {
+                shell.controller.closeSearch()
+                tryCompare(findChild(shell, "searchSheet"), "visible", false)
+            }
+        }
+
         // The page that comes takes the focus on its first heading or control: a page pushed, one
         // opened while the search sheet shows (not the control that had the focus before the
         // sheet), and the page whose focused control went (the focus was lost with it).
