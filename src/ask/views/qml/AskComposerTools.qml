@@ -189,6 +189,7 @@ Column {
             }
             Rectangle { width: 258; height: 1; color: root.palette.hairline }
             Switch {
+                id: screenSwitch
                 objectName: "askAttachMenuScreen"
                 width: 258
                 padding: 8
@@ -196,6 +197,9 @@ Column {
                 text: VeltoStrings.text("mac.panel.ask.include_screen_a11y")
                 font: VeltoType.fixed(14, VeltoType.Regular)
                 onToggled: root.includesScreenToggled(checked)
+                // Qt 6.4's stock control offers the bus this action and does nothing on it.
+                Accessible.onPressAction: if (screenSwitch.enabled) { screenSwitch.toggle(); screenSwitch.toggled() }
+                Accessible.onToggleAction: if (screenSwitch.enabled) { screenSwitch.toggle(); screenSwitch.toggled() }
             }
         }
     }

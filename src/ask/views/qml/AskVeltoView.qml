@@ -561,6 +561,7 @@ Item {
 
         // The pill: a click anywhere on it opens the card.
         AbstractButton {
+            id: askPill
             objectName: "askPill"
             anchors.fill: parent
             visible: root.collapsed
@@ -569,6 +570,8 @@ Item {
             background: null
             contentItem: null
             onClicked: surface.openPill()
+            // Qt 6.4's stock control offers the bus this action and does nothing on it.
+            Accessible.onPressAction: if (askPill.enabled) askPill.clicked()
             VeltoFocusRing { shown: parent.visualFocus; cornerRadius: height / 2; palette: root.palette }
         }
     }

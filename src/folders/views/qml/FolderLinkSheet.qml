@@ -62,10 +62,14 @@ Popup {
             }
         }
         Switch {
+            id: expiresSwitch
             objectName: "expiresSwitch"
             text: VeltoStrings.text("mac.folders.link.expires_toggle")
             checked: root.model.expires
             onToggled: root.model.expires = checked
+            // Qt 6.4's stock control offers the bus this action and does nothing on it.
+            Accessible.onPressAction: if (expiresSwitch.enabled) { expiresSwitch.toggle(); expiresSwitch.toggled() }
+            Accessible.onToggleAction: if (expiresSwitch.enabled) { expiresSwitch.toggle(); expiresSwitch.toggled() }
             Accessible.name: text
             contentItem: VeltoText {
                 leftPadding: parent.indicator.width + parent.spacing
@@ -155,10 +159,14 @@ Popup {
             }
         }
         Switch {
+            id: limitSwitch
             objectName: "limitSwitch"
             text: VeltoStrings.text("mac.folders.link.max_uses_toggle")
             checked: root.model.limits
             onToggled: root.model.limits = checked
+            // Qt 6.4's stock control offers the bus this action and does nothing on it.
+            Accessible.onPressAction: if (limitSwitch.enabled) { limitSwitch.toggle(); limitSwitch.toggled() }
+            Accessible.onToggleAction: if (limitSwitch.enabled) { limitSwitch.toggle(); limitSwitch.toggled() }
             Accessible.name: text
             contentItem: VeltoText {
                 leftPadding: parent.indicator.width + parent.spacing

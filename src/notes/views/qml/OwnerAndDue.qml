@@ -166,6 +166,9 @@ Item {
                         font: VeltoType.fixed(13, VeltoType.Regular)
                         Accessible.name: text
                         onToggled: root.hasDue = checked
+                        // Qt 6.4's stock control offers the bus this action and does nothing on it.
+                        Accessible.onPressAction: if (dueSwitch.enabled) { dueSwitch.toggle(); dueSwitch.toggled() }
+                        Accessible.onToggleAction: if (dueSwitch.enabled) { dueSwitch.toggle(); dueSwitch.toggled() }
                     }
                     DueDatePicker {
                         id: duePicker

@@ -355,6 +355,9 @@ Popup {
                             text: VeltoStrings.text("mac.templates.editor.share")
                             checked: root.draft !== null && root.draft.shared
                             onToggled: if (root.draft) root.draft.shared = checked
+                            // Qt 6.4's stock control offers the bus this action and does nothing on it.
+                            Accessible.onPressAction: if (shareSwitch.enabled) { shareSwitch.toggle(); shareSwitch.toggled() }
+                            Accessible.onToggleAction: if (shareSwitch.enabled) { shareSwitch.toggle(); shareSwitch.toggled() }
                             Accessible.name: text
                             contentItem: VeltoText {
                                 leftPadding: shareSwitch.indicator.width + shareSwitch.spacing

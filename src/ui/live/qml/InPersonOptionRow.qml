@@ -67,6 +67,9 @@ Item {
             spacing: 8
             Accessible.name: toggle.text
             Accessible.description: root.tooltip
+            // Qt 6.4's stock control offers the bus this action and does nothing on it.
+            Accessible.onPressAction: if (toggle.enabled) { toggle.toggle(); toggle.toggled() }
+            Accessible.onToggleAction: if (toggle.enabled) { toggle.toggle(); toggle.toggled() }
             indicator: Rectangle {
                 implicitWidth: 26
                 implicitHeight: 15

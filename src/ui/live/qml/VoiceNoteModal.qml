@@ -207,6 +207,9 @@ Rectangle {
                 font: VeltoType.style("caption")
                 checked: root.model.keepsAudio
                 enabled: root.model.canToggleKeepAudio
+                // Qt 6.4's stock control offers the bus this action and does nothing on it.
+                Accessible.onPressAction: if (keepAudio.enabled) { keepAudio.toggle(); keepAudio.toggled() }
+                Accessible.onToggleAction: if (keepAudio.enabled) { keepAudio.toggle(); keepAudio.toggled() }
                 padding: 0
                 Accessible.name: text
                 // The label in the card's ink, light or dark.

@@ -61,7 +61,7 @@ Item {
         }
 
         function test_collapsedIsAPillThatOpensOnAnyClick_data() {
-            return [{tag: "left edge", x: 0.03}, {tag: "middle", x: 0.5}, {tag: "right edge", x: 0.97}]
+            return [{tag: "left edge", x: 0.03}, {tag: "middle", x: 0.5}, {tag: "right edge", x: 0.97}, {tag: "bus", x: 0.5}]
         }
         function test_collapsedIsAPillThatOpensOnAnyClick(data) {
             const made = alone("collapsed")
@@ -75,7 +75,8 @@ Item {
             const pill = find(view, "askPill")
             verify(pill)
             compare(pill.Accessible.name, VeltoStrings.text("mac.chat.placeholder"))
-            mouseClick(pill, pill.width * data.x, pill.height / 2)
+            if (data.tag === "bus") pill.Accessible.pressAction()  // a screen reader's activate
+            else mouseClick(pill, pill.width * data.x, pill.height / 2)
             compare(view.model.presentation, "floating")
             compare(view.model.focusRequests, 1)
             settle(view)

@@ -193,6 +193,11 @@ Item {
             mouseClick(toggle, 10, toggle.height / 2)
             compare(ws.calls, [true])
             compare(toggle.checked, false)
+            // The bus's actions (a screen reader's activate) ask as the click does.
+            toggle.Accessible.toggleAction()
+            toggle.Accessible.pressAction()
+            compare(ws.calls, [true, true, true])
+            compare(toggle.checked, false)
             ws.recorder.isInPerson = true
             compare(toggle.checked, true)
         }
