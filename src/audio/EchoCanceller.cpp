@@ -100,6 +100,25 @@ constexpr float smallError = 0.03f;
 // The reference's power, integrated with this decay per output block (a room whose echo falls by
 // 60 dB in some 0.6 s), models the echo that rings on beyond the filter's window.
 constexpr float roomDecay = 0.8f;
+// A level model of the echo that owes nothing to the filter: band by band, how loud the microphone
+// is against that room-integrated reference, as the mean of their ratio's logarithm over the blocks
+// that are not near-end speech while the far end plays and the microphone hears more than hiss
+// (`returnMic`, −70 dBFS), learnt with `returnSmoothing` per block and trusted after `returnBlocks`
+// of them. A filter that has just learnt a changed path anew is still mismatched for a while: a
+// word's tail that it under-estimates, or a block it makes no quieter, passes the near-end test.
+// So for `mismatchBlocks` (1 s) after a block in which the path was being learnt anew, once the
+// cancelling filter has taken coefficients since that began (a path that only seemed to change, in
+// double talk, gives none), a block whose microphone is under `echoAloneShare` of what the echo alone
+// would be is not near-end speech to the suppressor, whatever the filter says; the band stage takes
+// it, and the `echoTailBlocks` blocks after it (the same word ringing on), for echo too. The filter's
+// learning and the residual's statistics still go by the near-end test: near-end speech under the
+// echo's level, taken for echo there, would pull them off.
+constexpr float returnMic = 1e-7f;
+constexpr float returnSmoothing = 0.02f;
+constexpr int returnBlocks = 50;
+constexpr int mismatchBlocks = 100;
+constexpr float echoAloneShare = 0.85f;
+constexpr int echoTailBlocks = 2;
 // The clocks' drift is measured every `driftEvery` filter blocks (1 s), over the bins up to
 // `driftBins` (4 kHz), from a head that still matches its earlier self to `driftMatch` once the
 // slide is taken out (a filter that chases a fast drift by learning alone is smeared a little: at
@@ -511,6 +530,7 @@ void EchoCanceller::filterBlock(std::int64_t block) {
         spectra_ = learning_;
         frontError_ = backError_;
         weightsStale_ = true;
+        takenSinceRelearn_ = true;
     } else if (backError_ > restoreAbove * frontError_ + 1e-9f) {
         learning_ = spectra_;
         backError_ = frontError_;
@@ -649,7 +669,10 @@ void EchoCanceller::errorCoherence(const float* error) {
     const float share = total > 1e-10f ? std::min(explained, total) / total : 0.0f;
     errorShare_ = share;
     coherentBlocks_ = share > relearnAbove ? coherentBlocks_ + 1 : 0;
-    if (coherentBlocks_ >= relearnAfter) relearning_ = true;
+    if (coherentBlocks_ >= relearnAfter) {
+        if (!relearning_) takenSinceRelearn_ = false;
+        relearning_ = true;
+    }
     if (share < relearnBelow) relearning_ = false;
 }
 
@@ -870,6 +893,36 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
     const float tailResidual = heard ? tailShare_ * roomTail_ : 0.0f;
     nearTalks_ = converged_ && !relearning_ && coherent < nearCoherence &&
                  pOut > std::max({nearOverResidual * left_, nearOverEcho * pEcho, nearOverTail * tailResidual}) + 1e-8f;
+    // The level model: what the echo alone would be, band by band, from the far end as the room rings
+    // on with it; it overrules the near-end test only while the filter is shown mismatched.
+    float outBand[bands], echoBand[bands], micBand[bands], refBand[bands];
+    bandPowers(outBand, echoBand, micBand, refBand);
+    float micLevel = 0, echoAlone = 0;
+    for (int k = 0; k < bands; ++k) {
+        bandRoom_[k] = roomDecay * bandRoom_[k] + (1.0f - roomDecay) * refBand[k];
+        micLevel += micBand[k];
+        echoAlone += bandReturn_[k] * bandRoom_[k];
+    }
+    mismatchLeft_ = relearning_ ? mismatchBlocks : std::max(mismatchLeft_ - 1, 0);
+    const bool echoLevel = nearTalks_ && mismatchLeft_ > 0 && takenSinceRelearn_ && returnBlocks_ >= returnBlocks &&
+                           micLevel < echoAloneShare * echoAlone;
+    const bool nearSpeech = nearTalks_ && !echoLevel;
+    bool echoTail = echoLevel;
+    if (echoLevel) {
+        echoTailLeft_ = echoTailBlocks;
+    } else if (echoTailLeft_ > 0) {
+        echoTail = true;
+        --echoTailLeft_;
+    }
+    if (!nearTalks_ && pEcho > 1e-9f && pMic > returnMic) {
+        const float a = returnBlocks_ == 0 ? 1.0f : returnSmoothing;
+        for (int k = 0; k < bands; ++k) {
+            if (bandRoom_[k] <= 1e-11f || micBand[k] <= 1e-11f) continue;
+            bandReturnLog_[k] += a * (std::log(micBand[k] / bandRoom_[k]) - bandReturnLog_[k]);
+            bandReturn_[k] = std::exp(bandReturnLog_[k]);
+        }
+        returnBlocks_ = std::min(returnBlocks_ + 1, returnBlocks);
+    }
     if (pEcho > 1e-9f && !nearTalks_) meanShare_ += meanSmoothing * (std::min(pOut / pEcho, 1.0f) - meanShare_);
     if (heard && !nearTalks_) tailShare_ += meanSmoothing * (std::min(pOut / roomTail_, 1.0f) - tailShare_);
     residual_ = std::max({meanShare_ * pEcho, heard ? tailShare_ * roomTail_ : 0.0f, tailDecay * residual_});
@@ -885,13 +938,13 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
     // passes. The residual outlasts the echo estimate: a room's tail goes on ringing after the far
     // end's last word has left the filter's window.
     const float margin =
-        nearTalks_ ? nearMargin * std::pow(std::clamp(coherent / nearCoherence, 0.0f, 1.0f), nearMarginPower)
+        nearSpeech ? nearMargin * std::pow(std::clamp(coherent / nearCoherence, 0.0f, 1.0f), nearMarginPower)
                    : suppressionMargin;
     float target = 1.0f;
     if (residual_ > 1e-9f) target = pOut > 0 ? std::max(1.0f - margin * residual_ / pOut, floorGain_) : floorGain_;
     // In near-end speech the coherence would take the near end's own words for echo: the margin alone
     // decides there.
-    if (!nearTalks_) target = std::min(target, coherentTarget);
+    if (!nearSpeech) target = std::min(target, coherentTarget);
     gain_ = gain_ < target ? target : 0.4f * target + 0.6f * gain_;
 
     // Band by band, the same on each band's own residual and coherence: a band may keep more than
@@ -899,17 +952,14 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
     // near-end speech a band of echo may keep less.
     const bool loud = converged_ && !relearning_ &&
                       pOut > std::max({nearOverResidual * left_, bandSpeechOverEcho * pEcho, residual_}) + 1e-8f;
-    const bool speech = loud && coherent < nearCoherence;
-    const float bandMargin = speech ? bandSpeechMargin : loud ? bandCoherentMargin : bandEchoMargin;
-    float outBand[bands], echoBand[bands], micBand[bands], refBand[bands];
-    bandPowers(outBand, echoBand, micBand, refBand);
+    const bool speech = loud && coherent < nearCoherence && !echoTail;
+    const float bandMargin = speech ? bandSpeechMargin : loud && !echoTail ? bandCoherentMargin : bandEchoMargin;
     float gains[bands];
     bool banded = false;
     for (int k = 0; k < bands; ++k) {
         if (pEcho > 1e-9f && !nearTalks_ && echoBand[k] > 1e-12f)
             bandShare_[k] += meanSmoothing * (std::min(outBand[k] / echoBand[k], 1.0f) - bandShare_[k]);
-        float& room = bandRoom_[k];
-        room = roomDecay * room + (1.0f - roomDecay) * refBand[k];
+        const float room = bandRoom_[k];
         if (room > 1e-12f && !nearTalks_)
             bandTailShare_[k] += meanSmoothing * (std::min(outBand[k] / room, 1.0f) - bandTailShare_[k]);
         bandResidual_[k] = std::max({bandShare_[k] * echoBand[k], room > 1e-12f ? bandTailShare_[k] * room : 0.0f,
@@ -925,7 +975,7 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
         }
         float& g = bandGain_[k];
         g = g < t ? t : 0.4f * t + 0.6f * g;
-        gains[k] = nearTalks_ && bandCoherent[k] > bandEchoCoherence ? g : std::max(g, gain_);
+        gains[k] = nearSpeech && bandCoherent[k] > bandEchoCoherence ? g : std::max(g, gain_);
         banded |= gains[k] != gain_;
     }
     if (!echoPath) {

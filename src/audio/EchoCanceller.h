@@ -29,6 +29,11 @@
 // speech, is told by what the learning filter leaves still being coherent with the reference: then
 // the filter learns on. That coherence also sets the learning filter's step: full while the
 // reference explains its error, smaller while the error is mostly near end or noise.
+// A filter that has just learnt a changed path anew still leaves blocks that the near-end test takes
+// for speech (a word's tail it under-estimates, a block it makes no quieter): for a second after, a
+// level model of the echo that owes nothing to the filter (how loud the microphone is, band by band,
+// against the far end integrated as the room rings on) overrules it, and a block no louder than the
+// echo alone would be is echo to the suppressor.
 // The residual that the suppressor reckons with also follows the reference's power at the echo's
 // delay, integrated as a room rings on: it covers a tail longer than the filter's window and, before
 // the filter has learnt anything, the whole echo.
@@ -187,6 +192,14 @@ private:
     dsp::RealFft bandFft_{bandFrame};
     std::vector<float> bandWindow_, bandResponse_, outTail_, echoTail_, micTail_, refTail_;
     float bandRoom_[bands], bandTailShare_[bands];  // the room's ringing, band by band
+    // The level model: the mean logarithm of the microphone's power over `bandRoom_`, band by band,
+    // its exponent and the blocks it has learnt from (up to the count it needs); the blocks left in
+    // which a filter that learnt a changed path anew counts as mismatched, whether the cancelling
+    // filter has taken coefficients since that began, and the blocks left that the band stage takes
+    // for echo after one that the level model took for it.
+    float bandReturnLog_[bands] = {}, bandReturn_[bands] = {};
+    int returnBlocks_ = 0, mismatchLeft_ = 0, echoTailLeft_ = 0;
+    bool takenSinceRelearn_ = false;
     int coherenceBandEnd_[bands] = {};  // one past each band's last bin in the coherence's transform
     float bandCoherence_[bands];
     std::vector<Bin> bandBins_;

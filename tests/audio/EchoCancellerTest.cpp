@@ -524,6 +524,46 @@ INSTANTIATE_TEST_SUITE_P(
                                  [] { return velto::test::speech::room(3.4, 1.2, 1.3); }, 50}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The talker moves in double talk: the near end talks from 8 s to 15 s, and at 10 s the echo starts
+// to come by another path of the room (later, and ringing on longer). The filter learns little while
+// the near end talks and learns the new path again after its last word; until it fits, what it
+// leaves of the far end's words is no louder than the echo alone would be, and the suppressor must
+// not take that for near-end speech: from a quarter second after the near end's last word to the
+// end of the clip the echo stays 40 dB down (it was under 32 dB while the suppressor let such
+// blocks through), and the near end keeps its level in double talk (within 1 dB).
+TEST(EchoCanceller, ThePathMovedInDoubleTalkLeavesNoEchoAfterIt) {
+    namespace sp = velto::test::speech;
+    const std::size_t rate = sp::rate, total = rate * 26, farStart = rate / 2, nearStart = rate * 8,
+                      nearStop = nearStart + rate * 7, movedAt = rate * 10;
+    const auto far = sp::talker("en-us",
+                                {"Good morning everyone, thanks for joining the weekly planning call.",
+                                 "First, the release moved to the second week of March because of the audit.",
+                                 "Second, we still need two reviewers for the storage changes.",
+                                 "Could somebody from the platform team take the migration plan?",
+                                 "Finally, the budget numbers will be shared before Friday."},
+                                farStart, total, total, 0.6f);
+    const auto nearEnd = sp::talker("en-gb+f3",
+                                    {"Yes, I can take the migration plan this week.",
+                                     "But I need the test cluster back by Wednesday."},
+                                    nearStart, nearStop, total, 0.4f);
+    ASSERT_GT(sp::sumSquares(far, farStart, nearStart), 1.0) << "espeak-ng and sox make the far end";
+    ASSERT_GT(sp::sumSquares(nearEnd, nearStart, nearStop), 1.0) << "espeak-ng and sox make the near end";
+    auto echo = sp::convolve(far, sp::room(2.6, 2.3, 1.1), 0, movedAt);
+    const auto moved = sp::convolve(far, sp::room(3.4, 1.2, 1.3), movedAt, total);
+    std::copy(moved.begin() + long(movedAt), moved.end(), echo.begin() + long(movedAt));
+    const auto hiss = noise(total, 11, 0.0003f);
+    std::vector<float> mic(total);
+    for (std::size_t i = 0; i < total; ++i) mic[i] = echo[i] + nearEnd[i] + hiss[i];
+
+    auto ec = EchoCanceller::live();
+    const auto out = cancel(ec, far, mic);
+    ASSERT_EQ(out.size(), mic.size());
+    const auto figures = sp::measure(echo, nearEnd, mic, out, farStart, nearStart, nearStop);
+    std::printf("after the near end %.1f dB, near end %+.2f dB\n", figures.after, figures.nearDb);
+    EXPECT_GT(figures.after, 40.0);
+    EXPECT_GT(figures.nearDb, -1.0);
+}
+
 // The transform behind the filter: bins as the textbook sum gives them, and back to the samples.
 TEST(RealFft, MatchesTheDefinitionAndInvertsExactly) {
     constexpr int n = 128;
