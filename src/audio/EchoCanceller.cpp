@@ -119,6 +119,13 @@ constexpr int returnBlocks = 50;
 constexpr int mismatchBlocks = 100;
 constexpr float echoAloneShare = 0.85f;
 constexpr int echoTailBlocks = 2;
+// In that second after a changed path was learnt anew (as above), a block in which the reference explains at least
+// `explainedError` of what the learning filter leaves, and whose echo estimate comes within
+// `estimateNear` (−4 dB) of the microphone's power, is echo that the filter has yet to learn however
+// loud it is (a far-end word starting on the changed path): the band stage does not take it for
+// near-end speech. A near end that starts to talk leaves the estimate further under the microphone.
+constexpr float explainedError = 0.9f;
+constexpr float estimateNear = 0.4f;
 // The clocks' drift is measured every `driftEvery` filter blocks (1 s), over the bins up to
 // `driftBins` (4 kHz), from a head that still matches its earlier self to `driftMatch` once the
 // slide is taken out (a filter that chases a fast drift by learning alone is smeared a little: at
@@ -952,7 +959,9 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
     // near-end speech a band of echo may keep less.
     const bool loud = converged_ && !relearning_ &&
                       pOut > std::max({nearOverResidual * left_, bandSpeechOverEcho * pEcho, residual_}) + 1e-8f;
-    const bool speech = loud && coherent < nearCoherence && !echoTail;
+    const bool unlearnt = mismatchLeft_ > 0 && takenSinceRelearn_ && errorShare_ >= explainedError &&
+                          pEcho > estimateNear * pMic;
+    const bool speech = loud && coherent < nearCoherence && !echoTail && !unlearnt;
     const float bandMargin = speech ? bandSpeechMargin : loud && !echoTail ? bandCoherentMargin : bandEchoMargin;
     float gains[bands];
     bool banded = false;

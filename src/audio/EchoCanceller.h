@@ -33,7 +33,9 @@
 // for speech (a word's tail it under-estimates, a block it makes no quieter): for a second after, a
 // level model of the echo that owes nothing to the filter (how loud the microphone is, band by band,
 // against the far end integrated as the room rings on) overrules it, and a block no louder than the
-// echo alone would be is echo to the suppressor.
+// echo alone would be is echo to the suppressor; so, to its bands, is a block whose error the
+// reference explains while the estimate comes near the microphone's level (a far-end word starting
+// on the changed path).
 // The residual that the suppressor reckons with also follows the reference's power at the echo's
 // delay, integrated as a room rings on: it covers a tail longer than the filter's window and, before
 // the filter has learnt anything, the whole echo.

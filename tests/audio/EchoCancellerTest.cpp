@@ -524,16 +524,27 @@ INSTANTIATE_TEST_SUITE_P(
                                  [] { return velto::test::speech::room(3.4, 1.2, 1.3); }, 50}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The talker moves in double talk: the near end talks from 8 s to 15 s, and at 10 s the echo starts
-// to come by another path of the room (later, and ringing on longer). The filter learns little while
-// the near end talks and learns the new path again after its last word; until it fits, what it
-// leaves of the far end's words is no louder than the echo alone would be, and the suppressor must
-// not take that for near-end speech: from a quarter second after the near end's last word to the
-// end of the clip the echo stays 40 dB down (it was under 32 dB while the suppressor let such
+// The talker moves in double talk: the near end talks for 7 s, from 5 s or from 8 s, and at 10 s the
+// echo starts to come by another path of the room (later, and ringing on longer). The filter learns
+// little while the near end talks and learns the new path again after its last word; until it fits,
+// what it leaves of the far end's words is no louder than the echo alone would be, or is echo that
+// the reference explains, and the suppressor must not take it for near-end speech: from a quarter
+// second after the near end's last word to the end of the clip the echo stays down by the case's
+// floor (it was under 32 dB, and 25 dB with the near end from 5 s, while the suppressor let such
 // blocks through), and the near end keeps its level in double talk (within 1 dB).
-TEST(EchoCanceller, ThePathMovedInDoubleTalkLeavesNoEchoAfterIt) {
+struct MovedCase {
+    const char* name;
+    std::size_t nearFrom;
+    double after;
+    friend void PrintTo(const MovedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PathMovedInDoubleTalk : public ::testing::TestWithParam<MovedCase> {};
+
+TEST_P(PathMovedInDoubleTalk, LeavesNoEchoAfterIt) {
     namespace sp = velto::test::speech;
-    const std::size_t rate = sp::rate, total = rate * 26, farStart = rate / 2, nearStart = rate * 8,
+    const auto& c = GetParam();
+    const std::size_t rate = sp::rate, total = rate * 26, farStart = rate / 2, nearStart = rate * c.nearFrom,
                       nearStop = nearStart + rate * 7, movedAt = rate * 10;
     const auto far = sp::talker("en-us",
                                 {"Good morning everyone, thanks for joining the weekly planning call.",
@@ -559,10 +570,14 @@ TEST(EchoCanceller, ThePathMovedInDoubleTalkLeavesNoEchoAfterIt) {
     const auto out = cancel(ec, far, mic);
     ASSERT_EQ(out.size(), mic.size());
     const auto figures = sp::measure(echo, nearEnd, mic, out, farStart, nearStart, nearStop);
-    std::printf("after the near end %.1f dB, near end %+.2f dB\n", figures.after, figures.nearDb);
-    EXPECT_GT(figures.after, 40.0);
+    std::printf("%s: after the near end %.1f dB, near end %+.2f dB\n", c.name, figures.after, figures.nearDb);
+    EXPECT_GT(figures.after, c.after);
     EXPECT_GT(figures.nearDb, -1.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(NearEndStarts, PathMovedInDoubleTalk,
+                         ::testing::Values(MovedCase{"At5s", 5, 36.0}, MovedCase{"At8s", 8, 40.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The transform behind the filter: bins as the textbook sum gives them, and back to the samples.
 TEST(RealFft, MatchesTheDefinitionAndInvertsExactly) {
