@@ -106,7 +106,7 @@ constexpr float roomDecay = 0.8f;
 // (`returnMic`, −70 dBFS), learnt with `returnSmoothing` per block and trusted after `returnBlocks`
 // of them. A filter that has just learnt a changed path anew is still mismatched for a while: a
 // word's tail that it under-estimates, or a block it makes no quieter, passes the near-end test.
-// So for `mismatchBlocks` (1 s) after a block in which the path was being learnt anew, once the
+// So for `mismatchBlocks` (1.5 s) after a block in which the path was being learnt anew, once the
 // cancelling filter has taken coefficients since that began (a path that only seemed to change, in
 // double talk, gives none), a block whose microphone is under `echoAloneShare` of what the echo alone
 // would be is not near-end speech to the suppressor, whatever the filter says; the band stage takes
@@ -116,14 +116,15 @@ constexpr float roomDecay = 0.8f;
 constexpr float returnMic = 1e-7f;
 constexpr float returnSmoothing = 0.02f;
 constexpr int returnBlocks = 50;
-constexpr int mismatchBlocks = 100;
+constexpr int mismatchBlocks = 150;
 constexpr float echoAloneShare = 0.85f;
 constexpr int echoTailBlocks = 2;
-// In that second after a changed path was learnt anew (as above), a block in which the reference explains at least
-// `explainedError` of what the learning filter leaves, and whose echo estimate comes within
-// `estimateNear` (−4 dB) of the microphone's power, is echo that the filter has yet to learn however
-// loud it is (a far-end word starting on the changed path): the band stage does not take it for
-// near-end speech. A near end that starts to talk leaves the estimate further under the microphone.
+// In that time after a changed path was learnt anew (as above), a block in which the reference
+// explains at least `explainedError` of what the learning filter leaves, and whose echo estimate
+// comes within `estimateNear` (−4 dB) of the microphone's power, is echo that the filter has yet to
+// learn however loud it is (a far-end word starting on the changed path): the band stage does not
+// take it for near-end speech. A near end that starts to talk leaves the estimate further under the
+// microphone.
 constexpr float explainedError = 0.9f;
 constexpr float estimateNear = 0.4f;
 // The clocks' drift is measured every `driftEvery` filter blocks (1 s), over the bins up to

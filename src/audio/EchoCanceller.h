@@ -30,7 +30,7 @@
 // the filter learns on. That coherence also sets the learning filter's step: full while the
 // reference explains its error, smaller while the error is mostly near end or noise.
 // A filter that has just learnt a changed path anew still leaves blocks that the near-end test takes
-// for speech (a word's tail it under-estimates, a block it makes no quieter): for a second after, a
+// for speech (a word's tail it under-estimates, a block it makes no quieter): for 1.5 s after, a
 // level model of the echo that owes nothing to the filter (how loud the microphone is, band by band,
 // against the far end integrated as the room rings on) overrules it, and a block no louder than the
 // echo alone would be is echo to the suppressor; so, to its bands, is a block whose error the

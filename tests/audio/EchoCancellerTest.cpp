@@ -529,13 +529,12 @@ INSTANTIATE_TEST_SUITE_P(
 // little while the near end talks and learns the new path again after its last word; until it fits,
 // what it leaves of the far end's words is no louder than the echo alone would be, or is echo that
 // the reference explains, and the suppressor must not take it for near-end speech: from a quarter
-// second after the near end's last word to the end of the clip the echo stays down by the case's
-// floor (it was under 32 dB, and 25 dB with the near end from 5 s, while the suppressor let such
-// blocks through), and the near end keeps its level in double talk (within 1 dB).
+// second after the near end's last word to the end of the clip the echo stays 40 dB down (it was
+// under 32 dB, and 25 dB with the near end from 5 s, while the suppressor let such blocks through),
+// and the near end keeps its level in double talk (within 1 dB).
 struct MovedCase {
     const char* name;
     std::size_t nearFrom;
-    double after;
     friend void PrintTo(const MovedCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -571,12 +570,12 @@ TEST_P(PathMovedInDoubleTalk, LeavesNoEchoAfterIt) {
     ASSERT_EQ(out.size(), mic.size());
     const auto figures = sp::measure(echo, nearEnd, mic, out, farStart, nearStart, nearStop);
     std::printf("%s: after the near end %.1f dB, near end %+.2f dB\n", c.name, figures.after, figures.nearDb);
-    EXPECT_GT(figures.after, c.after);
+    EXPECT_GT(figures.after, 40.0);
     EXPECT_GT(figures.nearDb, -1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(NearEndStarts, PathMovedInDoubleTalk,
-                         ::testing::Values(MovedCase{"At5s", 5, 36.0}, MovedCase{"At8s", 8, 40.0}),
+                         ::testing::Values(MovedCase{"At5s", 5}, MovedCase{"At8s", 8}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The transform behind the filter: bins as the textbook sum gives them, and back to the samples.
