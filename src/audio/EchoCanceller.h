@@ -30,12 +30,12 @@
 // the filter learns on. That coherence also sets the learning filter's step: full while the
 // reference explains its error, smaller while the error is mostly near end or noise.
 // A filter that has just learnt a changed path anew still leaves blocks that the near-end test takes
-// for speech (a word's tail it under-estimates, a block it makes no quieter): for 1.5 s after, a
-// level model of the echo that owes nothing to the filter (how loud the microphone is, band by band,
-// against the far end integrated as the room rings on) overrules it, and a block no louder than the
-// echo alone would be is echo to the suppressor; so, to its bands, is a block whose error the
-// reference explains while the estimate comes near the microphone's level (a far-end word starting
-// on the changed path).
+// for speech (a word's tail it under-estimates, a block it makes no quieter): for 1.5 s after, once
+// the cancelling filter has taken what was learnt, a level model of the echo that owes nothing to the
+// filter (how loud the microphone is, band by band, against the far end integrated as the room rings
+// on) overrules it, and a block no louder than the echo alone would be is echo to the suppressor;
+// so, to its bands, is a block whose error the reference explains while the estimate comes near the
+// microphone's level (a far-end word starting on the changed path).
 // The residual that the suppressor reckons with also follows the reference's power at the echo's
 // delay, integrated as a room rings on: it covers a tail longer than the filter's window and, before
 // the filter has learnt anything, the whole echo.
