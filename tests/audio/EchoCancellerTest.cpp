@@ -478,6 +478,32 @@ struct SpeechCase {
 
 class SpeechScene : public ::testing::TestWithParam<SpeechCase> {};
 
+// The echo of the far end by `path`, and from `movedAt` on by `movedTo` when given (the talker moved).
+std::vector<float> echoOf(const std::vector<float>& far, const std::vector<float>& path,
+                          const std::vector<float>& movedTo = {}, std::size_t movedAt = 0) {
+    namespace sp = velto::test::speech;
+    auto echo = sp::convolve(far, path);
+    if (!movedTo.empty()) {
+        const auto after = sp::convolve(far, movedTo, movedAt, far.size());
+        std::copy(after.begin() + long(movedAt), after.end(), echo.begin() + long(movedAt));
+    }
+    return echo;
+}
+
+// The live canceller's figures on a microphone that hears the echo, the near end and a little hiss.
+velto::test::speech::Figures cancelled(const std::vector<float>& far, const std::vector<float>& echo,
+                                       const std::vector<float>& nearEnd, unsigned hissSeed, std::size_t farStart,
+                                       std::size_t nearStart, std::size_t nearStop = SIZE_MAX) {
+    const auto hiss = noise(far.size(), hissSeed, 0.0003f);
+    std::vector<float> mic(far.size());
+    for (std::size_t i = 0; i < mic.size(); ++i) mic[i] = echo[i] + nearEnd[i] + hiss[i];
+    auto ec = EchoCanceller::live();
+    const auto out = cancel(ec, far, mic);
+    EXPECT_EQ(out.size(), mic.size());
+    return velto::test::speech::measure(echo, nearEnd, mic, out, farStart, nearStart, nearStop);
+}
+
+
 TEST_P(SpeechScene, RemovesTheEchoAndKeepsTheNearEnd) {
     namespace sp = velto::test::speech;
     const auto& c = GetParam();
@@ -493,20 +519,9 @@ TEST_P(SpeechScene, RemovesTheEchoAndKeepsTheNearEnd) {
         sp::talker("en-gb+f3", {"Yes, I can take the migration plan this week."}, nearStart, total, total, 0.4f);
     ASSERT_GT(sp::sumSquares(far, farStart, nearStart), 1.0) << "espeak-ng and sox make the far end";
     ASSERT_GT(sp::sumSquares(nearEnd, nearStart, total), 1.0) << "espeak-ng and sox make the near end";
-    auto echo = sp::convolve(far, c.path());
-    const std::size_t movedAt = rate * c.movedAt10ths / 10;
-    if (c.movedTo) {
-        const auto after = sp::convolve(far, c.movedTo(), movedAt, total);
-        std::copy(after.begin() + long(movedAt), after.end(), echo.begin() + long(movedAt));
-    }
-    const auto hiss = noise(total, 12, 0.0003f);
-    std::vector<float> mic(total);
-    for (std::size_t i = 0; i < total; ++i) mic[i] = echo[i] + nearEnd[i] + hiss[i];
-
-    auto ec = EchoCanceller::live();
-    const auto out = cancel(ec, far, mic);
-    ASSERT_EQ(out.size(), mic.size());
-    const auto figures = sp::measure(echo, nearEnd, mic, out, farStart, nearStart);
+    const auto echo =
+        echoOf(far, c.path(), c.movedTo ? c.movedTo() : std::vector<float>{}, rate * c.movedAt10ths / 10);
+    const auto figures = cancelled(far, echo, nearEnd, 12, farStart, nearStart);
     std::printf("%s: erle %.1f dB, 20 dB after %.1f s, double talk %.1f dB, near end %+.1f dB\n", c.name,
                 figures.erle, figures.t20, figures.dtErle, figures.nearDb);
     EXPECT_GT(figures.erle, c.erle);
@@ -558,17 +573,8 @@ TEST_P(PathMovedInDoubleTalk, LeavesNoEchoAfterIt) {
                                     nearStart, nearStop, total, 0.4f);
     ASSERT_GT(sp::sumSquares(far, farStart, nearStart), 1.0) << "espeak-ng and sox make the far end";
     ASSERT_GT(sp::sumSquares(nearEnd, nearStart, nearStop), 1.0) << "espeak-ng and sox make the near end";
-    auto echo = sp::convolve(far, sp::room(2.6, 2.3, 1.1), 0, movedAt);
-    const auto moved = sp::convolve(far, sp::room(3.4, 1.2, 1.3), movedAt, total);
-    std::copy(moved.begin() + long(movedAt), moved.end(), echo.begin() + long(movedAt));
-    const auto hiss = noise(total, 11, 0.0003f);
-    std::vector<float> mic(total);
-    for (std::size_t i = 0; i < total; ++i) mic[i] = echo[i] + nearEnd[i] + hiss[i];
-
-    auto ec = EchoCanceller::live();
-    const auto out = cancel(ec, far, mic);
-    ASSERT_EQ(out.size(), mic.size());
-    const auto figures = sp::measure(echo, nearEnd, mic, out, farStart, nearStart, nearStop);
+    const auto echo = echoOf(far, sp::room(2.6, 2.3, 1.1), sp::room(3.4, 1.2, 1.3), movedAt);
+    const auto figures = cancelled(far, echo, nearEnd, 11, farStart, nearStart, nearStop);
     std::printf("%s: after the near end %.1f dB, near end %+.2f dB\n", c.name, figures.after, figures.nearDb);
     EXPECT_GT(figures.after, 40.0);
     EXPECT_GT(figures.nearDb, -1.0);
