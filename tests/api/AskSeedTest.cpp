@@ -124,3 +124,29 @@ TEST_F(AskSeedTest, ActionItemsTypedNotesAndLiveLinesAreFound) {
     EXPECT_EQ(hiring.citations[0].kind, AskCitation::Kind::transcript);
     EXPECT_EQ(hiring.citations[0].segmentId, "L1");
 }
+
+// A line of an uploaded meeting corrected on the service is what Ask quotes afterwards.
+TEST_F(AskSeedTest, AnAnswerQuotesALineAsCorrected) {
+    MeetingUpload upload;
+    upload.startedAt = QDateTime::currentDateTimeUtc().addSecs(-600);
+    upload.endedAt = QDateTime::currentDateTimeUtc();
+    upload.transcriberId = QStringLiteral("whisper");
+    upload.channels = {AudioChannel::microphone};
+    TranscriptSegment line;
+    line.id = QUuid::createUuid();
+    line.start = 1;
+    line.end = 3;
+    line.text = QStringLiteral("The hiring plan waits for the offside.");
+    line.channel = AudioChannel::microphone;
+    upload.segments = {line};
+    const QString id = wait(client->uploadMeeting(upload));
+    const ServerTranscript onService = wait(client->meetingSegments(id));
+    const ServerTranscript::Line* stored = onService.lineForClientId(line.id);
+    ASSERT_NE(stored, nullptr);
+    wait(client->correctLine(id, stored->id, QStringLiteral("The hiring plan waits for the offsite."), {}));
+
+    const AskTurn hiring = ask(wait(client->createAskChat(AskScope::meeting(id), std::nullopt)).id, QStringLiteral("And the hiring plan?"));
+    ASSERT_EQ(hiring.citations.size(), 1u) << hiring.answer->toStdString();
+    EXPECT_EQ(hiring.citations[0].text.toStdString(), "The hiring plan waits for the offsite.");
+    EXPECT_TRUE(hiring.answer->contains(QStringLiteral("waits for the offsite."))) << hiring.answer->toStdString();
+}

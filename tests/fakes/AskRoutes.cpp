@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QUuid>
 #include <algorithm>
+#include <map>
 
 namespace velto::fakes {
 
@@ -215,7 +216,17 @@ std::vector<Passage> passagesOf(FakeVeltoService& service, const json& meeting) 
     const json synced = upload.contains("segments") && upload["segments"].is_object() ? upload["segments"].value("segments", json::array())
                                                                                       : json::array();
     if (!synced.empty()) {
-        for (const auto& segment : synced) addLine(segment, "client_id");
+        // The service's copy of a line (once read or corrected) holds its corrected text.
+        std::map<std::string, std::string> corrected;
+        for (const auto& line : upload.value("lines", json::array()))
+            if (line.is_object() && line.contains("client_id") && line["client_id"].is_string() && line.contains("text") &&
+                line["text"].is_string())
+                corrected[line["client_id"].get<std::string>()] = line["text"].get<std::string>();
+        for (json segment : synced) {
+            if (segment.is_object() && segment.contains("client_id") && segment["client_id"].is_string())
+                if (auto it = corrected.find(segment["client_id"].get<std::string>()); it != corrected.end()) segment["text"] = it->second;
+            addLine(segment, "client_id");
+        }
         return out;
     }
     std::vector<json> live;
