@@ -11,6 +11,8 @@ WhisperPipeline::WhisperPipeline()
       worker_(std::make_shared<core::SerialQueue>(QStringLiteral("velto.whisper-pipeline"))) {}
 
 WhisperPipeline::~WhisperPipeline() {
+    // Jobs still queued run on, but no longer count themselves in or out.
+    ended_->store(true);
     // A job that held the last reference ends the pipeline on its own worker thread, which cannot
     // join itself: let another thread wait for the worker to wind down.
     if (worker_ && worker_->isCurrent()) {
@@ -40,8 +42,10 @@ void WhisperPipeline::hand(Job job, double audioSeconds) {
     auto done = std::make_shared<std::promise<void>>();
     tail_ = done->get_future().share();
     // The worker runs jobs one at a time in hand-in order, so each starts after the previous ends.
-    worker_->async([this, job = std::move(job), done, audioSeconds] {
-        if (audioSeconds > 0) {
+    // A job whose hander kept no hold on the pipeline (the release of the engine's working state at a
+    // meeting's end) may run after the job before it, ending, took the pipeline with it.
+    worker_->async([this, job = std::move(job), done, audioSeconds, ended = ended_] {
+        if (audioSeconds > 0 && !ended->load()) {
             std::lock_guard guard(lock);
             waitingSeconds_ = std::max(0.0, waitingSeconds_ - audioSeconds);
         }
@@ -52,7 +56,7 @@ void WhisperPipeline::hand(Job job, double audioSeconds) {
         } catch (...) {
             qWarning("whisper pipeline: a job failed");
         }
-        {
+        if (!ended->load()) {
             std::lock_guard guard(lock);
             --inFlight_;
         }

@@ -64,6 +64,8 @@ private:
     double waitingSeconds_ = 0;
     std::shared_future<void> tail_;
     std::shared_ptr<std::atomic<bool>> preview_;  // the last preview handed in, until another job comes
+    // Raised as the pipeline ends, for the jobs that outlive it.
+    std::shared_ptr<std::atomic<bool>> ended_ = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<core::SerialQueue> worker_;
 };
 

@@ -687,6 +687,22 @@ TEST(WhisperPipelineTest, JobsOfAllChannelsRunOneAtATimeInHandInOrder) {
     for (int i = 0; i < 20; ++i) EXPECT_EQ(order[i], i);
 }
 
+// A meeting's end hands in a last job and lets the pipeline go; the transcriber's job before it,
+// which held the pipeline, ends it. The last job still runs, and touches nothing of the pipeline.
+TEST(WhisperPipelineTest, AJobHandedInByOneWhoLetGoRunsAfterThePipelineEnded) {
+    auto pipeline = std::make_shared<WhisperPipeline>();
+    std::promise<void> gate, ran;
+    {
+        auto opened = gate.get_future().share();
+        std::unique_lock held(pipeline->lock);
+        pipeline->enqueue(held, [opened, keep = pipeline] { opened.wait(); });
+        pipeline->enqueue(held, [&ran] { ran.set_value(); });
+    }
+    pipeline.reset();
+    gate.set_value();
+    EXPECT_EQ(ran.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+}
+
 // A preview gives way to any job handed in after it, never to one handed in before.
 TEST(WhisperPipelineTest, APreviewGivesWayOnlyToJobsHandedInAfterIt) {
     WhisperPipeline pipeline;
