@@ -127,18 +127,8 @@ TEST_F(AskSeedTest, ActionItemsTypedNotesAndLiveLinesAreFound) {
 
 // A line of an uploaded meeting corrected on the service is what Ask quotes afterwards.
 TEST_F(AskSeedTest, AnAnswerQuotesALineAsCorrected) {
-    MeetingUpload upload;
-    upload.startedAt = QDateTime::currentDateTimeUtc().addSecs(-600);
-    upload.endedAt = QDateTime::currentDateTimeUtc();
-    upload.transcriberId = QStringLiteral("whisper");
-    upload.channels = {AudioChannel::microphone};
-    TranscriptSegment line;
-    line.id = QUuid::createUuid();
-    line.start = 1;
-    line.end = 3;
-    line.text = QStringLiteral("The hiring plan waits for the offside.");
-    line.channel = AudioChannel::microphone;
-    upload.segments = {line};
+    const MeetingUpload upload = endedMeetingSaying(QStringLiteral("The hiring plan waits for the offside."));
+    const TranscriptSegment& line = upload.segments[0];
     const QString id = wait(client->uploadMeeting(upload));
     const ServerTranscript onService = wait(client->meetingSegments(id));
     const ServerTranscript::Line* stored = onService.lineForClientId(line.id);

@@ -2,6 +2,7 @@
 // A client talking to an in-process fake service on an ephemeral loopback port.
 #include "support/FakeServiceClient.h"
 #include "support/TaskWait.h"
+#include "api/MeetingUpload.h"
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -22,6 +23,24 @@ namespace velto::api::testing {
 using fakes::FakeVeltoService;
 using fakes::HttpRequest;
 using fakes::HttpResponse;
+
+// A meeting that ended just now, ten minutes long, transcribed by Whisper, with one line of the
+// microphone (1 s to 3 s) saying `text`.
+inline MeetingUpload endedMeetingSaying(const QString& text) {
+    MeetingUpload upload;
+    upload.startedAt = QDateTime::currentDateTimeUtc().addSecs(-600);
+    upload.endedAt = QDateTime::currentDateTimeUtc();
+    upload.transcriberId = QStringLiteral("whisper");
+    upload.channels = {store::model::AudioChannel::microphone};
+    store::model::TranscriptSegment line;
+    line.id = QUuid::createUuid();
+    line.start = 1;
+    line.end = 3;
+    line.text = text;
+    line.channel = store::model::AudioChannel::microphone;
+    upload.segments = {line};
+    return upload;
+}
 
 // The fake service, its client (service, store, keys, client) and signIn() come from
 // FakeServiceClient; tests sign in themselves.

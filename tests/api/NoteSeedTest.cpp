@@ -87,20 +87,10 @@ TEST_F(NoteSeedTest, TheDemoMeetingWritesItsNotesFromItsFirstOpening) {
 }
 
 TEST_F(NoteSeedTest, AnUploadedMeetingHasItsNotesWrittenOverAFewSteps) {
-    MeetingUpload upload;
+    MeetingUpload upload = endedMeetingSaying(QStringLiteral("We ship the planning tool in March."));
     upload.title = QStringLiteral("Planning");
-    upload.startedAt = QDateTime::currentDateTimeUtc().addSecs(-600);
-    upload.endedAt = QDateTime::currentDateTimeUtc();
-    upload.transcriberId = QStringLiteral("whisper");
-    upload.channels = {AudioChannel::microphone};
-    TranscriptSegment line;
-    line.id = QUuid::createUuid();
-    line.start = 1;
-    line.end = 3;
-    line.text = QStringLiteral("We ship the planning tool in March.");
-    line.channel = AudioChannel::microphone;
-    line.speaker = SpeakerID{QStringLiteral("me")};
-    upload.segments = {line};
+    upload.segments[0].speaker = SpeakerID{QStringLiteral("me")};
+    const TranscriptSegment line = upload.segments[0];
     const QString id = wait(client->uploadMeeting(upload));
 
     std::vector<NoteWriteProgress> seen;
