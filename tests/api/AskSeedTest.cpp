@@ -125,7 +125,8 @@ TEST_F(AskSeedTest, ActionItemsTypedNotesAndLiveLinesAreFound) {
     EXPECT_EQ(hiring.citations[0].segmentId, "L1");
 }
 
-// A line of an uploaded meeting corrected on the service is what Ask quotes afterwards.
+// A line of an uploaded meeting corrected on the service is what Ask quotes afterwards, until the
+// meeting's transcript is posted again.
 TEST_F(AskSeedTest, AnAnswerQuotesALineAsCorrected) {
     const MeetingUpload upload = endedMeetingSaying(QStringLiteral("The hiring plan waits for the offside."));
     const TranscriptSegment& line = upload.segments[0];
@@ -139,4 +140,12 @@ TEST_F(AskSeedTest, AnAnswerQuotesALineAsCorrected) {
     ASSERT_EQ(hiring.citations.size(), 1u) << hiring.answer->toStdString();
     EXPECT_EQ(hiring.citations[0].text.toStdString(), "The hiring plan waits for the offsite.");
     EXPECT_TRUE(hiring.answer->contains(QStringLiteral("waits for the offsite."))) << hiring.answer->toStdString();
+
+    // The transcript posted again is what the service holds from then on.
+    MeetingUpload again = upload;
+    again.segments[0].text = QStringLiteral("The hiring plan waits for the board.");
+    wait(client->syncMeeting(id, again));
+    const AskTurn later = ask(wait(client->createAskChat(AskScope::meeting(id), std::nullopt)).id, QStringLiteral("And the hiring plan?"));
+    ASSERT_EQ(later.citations.size(), 1u) << later.answer->toStdString();
+    EXPECT_EQ(later.citations[0].text.toStdString(), "The hiring plan waits for the board.");
 }

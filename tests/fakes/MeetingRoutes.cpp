@@ -45,6 +45,8 @@ void FakeVeltoService::installMeetingRoutes() {
         if (!m) return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such meeting"));
         const auto body = request.json();
         (*m)["segments"] = body;
+        // The transcript posted anew replaces the service's copy of its lines (made at the first read).
+        m->erase("lines");
         nlohmann::json speakers = nlohmann::json::array();
         int n = 0;
         for (const auto& speaker : body.value("speakers", nlohmann::json::array()))
