@@ -194,11 +194,10 @@ QCoro::Task<void> MeetingRecorder::performStop(bool thorough) {
         if (idAtStop) {
             // The row stays unfinished for the recovery at the next launch. The lines appended
             // while recording are stored already; the final transcript (every kept line, the far
-            // end named) and its speakers are written over them, so nothing lives only in memory.
+            // end named, and those the disk refused while recording) and its speakers are written
+            // over them, so nothing lives only in memory.
             try {
-                for (const auto& segment : report.segments) services_.library->appendSegmentLater(*idAtStop, segment);
-                if (!report.speakers.empty()) services_.library->saveSpeakersLater(*idAtStop, report.speakers);
-                services_.library->markForRecovery(*idAtStop);
+                services_.library->keepForRecovery(*idAtStop, report.segments, report.speakers);
                 services_.library->keepDiagnostics(report.diagnostics, *idAtStop);
             } catch (...) {
                 qCWarning(lcFinish, "The meeting could not be marked for recovery: %s",

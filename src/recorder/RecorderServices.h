@@ -117,7 +117,6 @@ public:
     virtual void pushPendingCallApps() = 0;
     // Deletes a meeting that is neither completed nor on the service, with its files.
     virtual void deleteUnfinishedMeeting(const QUuid& meetingId) = 0;
-    virtual void appendSegmentLater(const QUuid& meetingId, const store::model::TranscriptSegment& segment) = 0;
     // A live line that has just become final, stored before anyone is shown it as final: waits
     // until the write is committed, so a line the user saw survives the process being killed.
     // Its failure is the store's own.
@@ -128,8 +127,11 @@ public:
     virtual void claimMeetingForWorkspace(const FinishedMeeting& meeting, const std::vector<store::model::TranscriptSegment>& segments,
                                           const std::vector<store::model::MeetingSpeaker>& speakers) = 0;
     virtual void keepDiagnostics(const diagnostics::MeetingDiagnostics& report, const QUuid& meetingId) = 0;
-    // Keeps a meeting whose finished form could not be stored for the recovery at the next launch.
-    virtual void markForRecovery(const QUuid& meetingId) = 0;
+    // Keeps a meeting whose finished form could not be stored for the recovery at the next launch:
+    // its final lines and speakers written over the live ones, even on a full disk while the
+    // store's reserve lasts; throws when they could not be written.
+    virtual void keepForRecovery(const QUuid& meetingId, const std::vector<store::model::TranscriptSegment>& segments,
+                                 const std::vector<store::model::MeetingSpeaker>& speakers) = 0;
     // Hands the finished meeting to the upload queue (not waited for).
     virtual void uploadMeetingLater(const QUuid& meetingId) = 0;
     virtual void saveSpeakersLater(const QUuid& meetingId, const std::vector<store::model::MeetingSpeaker>& speakers) = 0;

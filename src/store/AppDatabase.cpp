@@ -124,16 +124,21 @@ std::shared_ptr<AppDatabase> AppDatabase::openDefault(const core::Clock& clock) 
 }
 
 std::shared_ptr<AppDatabase> AppDatabase::open(const QString& path, const core::Clock& clock) {
+    std::shared_ptr<AppDatabase> opened;
     try {
-        return std::make_shared<AppDatabase>(openAndMigrate(path));
+        opened = std::make_shared<AppDatabase>(openAndMigrate(path));
     } catch (const DatabaseError& error) {
         if (!isUnreadableFileError(error)) throw;
     }
-    // The first queue is gone (closed with its unwinding); set the file aside and start afresh.
-    const QString setAside = quarantineUnreadableDatabase(path, clock);
-    auto fresh = std::make_shared<AppDatabase>(openAndMigrate(path));
-    fresh->setAside_ = setAside;
-    return fresh;
+    if (!opened) {
+        // The first queue is gone (closed with its unwinding); set the file aside and start afresh.
+        const QString setAside = quarantineUnreadableDatabase(path, clock);
+        opened = std::make_shared<AppDatabase>(openAndMigrate(path));
+        opened->setAside_ = setAside;
+    }
+    opened->reserve_.emplace(path + QStringLiteral("-reserve"));
+    opened->reserve_->make();
+    return opened;
 }
 
 QString AppDatabase::quarantineUnreadableDatabase(const QString& path, const core::Clock& clock) {

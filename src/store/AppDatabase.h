@@ -11,9 +11,11 @@
 
 #include "core/Clock.h"
 #include "store/DatabaseQueue.h"
+#include "store/DiskReserve.h"
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace velto::store {
 
@@ -37,6 +39,19 @@ public:
     // Where the open moved an unreadable file before it started afresh; empty when it did not.
     [[nodiscard]] const QString& setAsidePath() const { return setAside_; }
 
+    // A write that must not be lost to a full disk (what a recording that could not be finished
+    // leaves for the next start): when the disk refuses it, the reserve the open made beside the
+    // file ("velto.sqlite-reserve") is given back to the disk and the write runs once more.
+    template <class F>
+    auto writeWithReserve(F&& job) -> std::invoke_result_t<F, Database&> {
+        try {
+            return queue_->write(job);
+        } catch (const DatabaseError& error) {
+            if (error.code() != SQLITE_FULL || !reserve_ || !reserve_->release()) throw;
+        }
+        return queue_->write(job);
+    }
+
     // "velto.sqlite" in appSupportDirectory, creating the folder; throws DatabaseError
     // (DataFolderError when the folder cannot be made or kept private).
     static std::shared_ptr<AppDatabase> openDefault(const core::Clock& clock = core::Clock::system());
@@ -59,6 +74,7 @@ public:
 private:
     std::unique_ptr<DatabaseQueue> queue_;
     QString setAside_;
+    std::optional<DiskReserve> reserve_;
 };
 
 }  // namespace velto::store

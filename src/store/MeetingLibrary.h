@@ -215,6 +215,11 @@ public:
     void saveSpeakerLater(const QUuid& meetingId, const store::model::MeetingSpeaker& speaker);
 
     // Unfinished meetings.
+    // What a recording that could not be finished heard, written over its live lines for the
+    // recovery at the next start, in one write the database's disk reserve is given up for when
+    // the disk is full; throws when even that is refused.
+    void keepForRecovery(const QUuid& meetingId, const std::vector<store::model::TranscriptSegment>& segments,
+                         const std::vector<store::model::MeetingSpeaker>& speakers);
     std::vector<QUuid> recoverUnfinishedMeetings(const std::optional<QUuid>& leaveAlone);
     void deleteUnfinishedMeeting(const QUuid& id);
     QCoro::Task<> discardAbandonedQuickThought(QUuid id);

@@ -143,6 +143,15 @@ void MeetingLibrary::appendSegmentNow(const QUuid& meetingId, const TranscriptSe
     }
 }
 
+void MeetingLibrary::keepForRecovery(const QUuid& meetingId, const std::vector<TranscriptSegment>& segments,
+                                     const std::vector<MeetingSpeaker>& speakers) {
+    const QDateTime at = now();
+    database_->writeWithReserve([&](Database& db) {
+        for (const auto& speaker : speakers) saveSpeakers(db, meetingId, speaker);
+        for (const auto& segment : segments) appendSegments(db, meetingId, segment, at);
+    });
+}
+
 void MeetingLibrary::saveSpeakerLater(const QUuid& meetingId, const MeetingSpeaker& speaker) {
     database_->queue().writeDetached(
         [meetingId, speaker](Database& db) { saveSpeakers(db, meetingId, speaker); },

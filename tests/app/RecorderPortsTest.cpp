@@ -74,7 +74,7 @@ TEST_F(RecorderStoreTest, ANewMeetingIsStoredForTheOwnerInTheWorkspaceAndFolders
     port.markCloud(meeting.id);
     port.setRemoteIdLater(QStringLiteral("mtg_1"), meeting.id);
     port.setTranscriberIdLater(QStringLiteral("soniox"), meeting.id);
-    port.appendSegmentLater(meeting.id, line("Hello there", 1));
+    port.appendFinalSegment(meeting.id, line("Hello there", 1));
     db->queue().drain();
     EXPECT_EQ(text("SELECT mode FROM meetings WHERE id = ?", meeting.id), "cloud");
     EXPECT_EQ(text("SELECT remote_id FROM meetings WHERE id = ?", meeting.id), "mtg_1");
@@ -105,7 +105,7 @@ TEST_F(RecorderStoreTest, TheFinishedMeetingReplacesItsLiveLinesAndIsCompleted) 
     auto meeting = newMeeting();
     port.assignWorkspaceAndFolders(meeting);
     const auto live = line("Hel", 0);
-    port.appendSegmentLater(meeting.id, live);
+    port.appendFinalSegment(meeting.id, live);
     port.setRemoteIdLater(QStringLiteral("mtg_9"), meeting.id);
     db->queue().drain();
 
@@ -120,7 +120,7 @@ TEST_F(RecorderStoreTest, TheFinishedMeetingReplacesItsLiveLinesAndIsCompleted) 
     ASSERT_EQ(transcript.segments.size(), 2u);
     EXPECT_EQ(transcript.segments[0].text, "Hello");
     // A completed meeting takes no more live lines.
-    port.appendSegmentLater(meeting.id, line("late", 5));
+    port.appendFinalSegment(meeting.id, line("late", 5));
     db->queue().drain();
     EXPECT_EQ(count("SELECT COUNT(*) FROM transcript_segments WHERE meeting_id = ?", meeting.id), 2);
 }

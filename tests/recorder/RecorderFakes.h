@@ -111,7 +111,6 @@ public:
     void clearCallAppPending(const QUuid& id, store::model::CallApp app) override { clearedPending.emplace_back(id, app); }
     void pushPendingCallApps() override { ++pushes; }
     void deleteUnfinishedMeeting(const QUuid& id) override { deleted.push_back(id); }
-    void appendSegmentLater(const QUuid&, const store::model::TranscriptSegment& segment) override { segments.push_back(segment); }
     void appendFinalSegment(const QUuid&, const store::model::TranscriptSegment& segment) override { segments.push_back(segment); }
     int claimFailures = 0;  // the next claims that throw
     std::vector<FinishedMeeting> finished;
@@ -131,7 +130,15 @@ public:
         finishedSpeakers.push_back(speakers);
     }
     void keepDiagnostics(const diagnostics::MeetingDiagnostics&, const QUuid& id) override { diagnosticsKept.push_back(id); }
-    void markForRecovery(const QUuid& id) override { recovering.push_back(id); }
+    void keepForRecovery(const QUuid& id, const std::vector<store::model::TranscriptSegment>& kept,
+                         const std::vector<store::model::MeetingSpeaker>& speakers) override {
+        recovering.push_back(id);
+        for (const auto& segment : kept) {
+            std::erase_if(segments, [&](const store::model::TranscriptSegment& s) { return s.id == segment.id; });
+            segments.push_back(segment);
+        }
+        savedSpeakers.insert(savedSpeakers.end(), speakers.begin(), speakers.end());
+    }
     void uploadMeetingLater(const QUuid& id) override { uploads.push_back(id); }
     std::vector<QUuid> deletedSegments;
     std::vector<store::model::MeetingSpeaker> savedSpeakers;

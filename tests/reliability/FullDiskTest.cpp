@@ -5,11 +5,13 @@
 
 #include "core/Paths.h"
 #include "store/AppDatabase.h"
+#include "store/MeetingLibrary.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStorageInfo>
 #include <gtest/gtest.h>
 
@@ -145,4 +147,52 @@ TEST_F(FullDiskTest, TheMeetingEndsWithItsErrorAndWhatWasStoredStays) {
     EXPECT_EQ(texts(*graph, earlier), earlierTexts);
     const auto meeting = graph->library().storedMeeting(id);
     EXPECT_TRUE(meeting.has_value()) << "the meeting recorded onto the full disk is kept";
+}
+
+TEST_F(FullDiskTest, TheLinesOfARecordingTheDiskRefusedAreKeptWithTheReserveForTheNextStart) {
+    // Room for the reserve the store keeps beside the database.
+    ASSERT_EQ(QProcess::execute("mount", {"-o", "remount,size=48m", disk}), 0);
+    graph = start();
+    ASSERT_TRUE(signInForCloudMeetings(*graph));
+    const QString reserve = disk + "/velto.sqlite-reserve";
+    ASSERT_GE(QFileInfo(reserve).size(), store::DiskReserve::kBytes) << "no reserve is kept on a disk with room";
+
+    // A recording that could not be finished: its row unfinished, one line stored while it recorded.
+    const QUuid id = QUuid::createUuid();
+    const QString key = id.toString(QUuid::WithoutBraces).toUpper();
+    graph->database().queue().write([&](store::Database& db) {
+        db.execute("INSERT INTO meetings (id, owner_user_id, title, started_at, ended_at, transcriber_id, created_at, "
+                   "updated_at) VALUES (?, ?, 'Cut short', '2026-01-01 09:00:00.000', '2026-01-01 09:01:00.000', 't', "
+                   "'2026-01-01 09:00:00.000', '2026-01-01 09:00:00.000')",
+                   key, *graph->library().ownerId());
+    });
+    auto line = [](const char* text, double start) {
+        store::model::TranscriptSegment segment;
+        segment.id = QUuid::createUuid();
+        segment.text = QString::fromUtf8(text);
+        segment.start = start;
+        segment.end = start + 2;
+        segment.channel = store::model::AudioChannel::microphone;
+        return segment;
+    };
+    const auto early = line("said while the disk had room", 1);
+    graph->library().appendSegmentNow(id, early);
+
+    fill(0);
+    // The disk is full indeed: an ordinary write of the lines is refused.
+    const std::vector<store::model::TranscriptSegment> heard{early, line("my brother is reading a book in the garden", 4)};
+    EXPECT_THROW(graph->database().queue().write([&](store::Database& db) {
+        for (const auto& segment : heard) store::MeetingLibrary::appendSegments(db, id, segment, QDateTime::currentDateTimeUtc());
+    }), store::DatabaseError);
+    EXPECT_NO_THROW(graph->library().keepForRecovery(id, heard, {})) << "the reserve did not make room";
+    EXPECT_FALSE(QFileInfo::exists(reserve)) << "the reserve was not given back";
+
+    // With room again, the next start finishes the meeting with both lines and keeps a new reserve.
+    graph.reset();
+    QFile::remove(disk + "/filler");
+    graph = start();
+    graph->start();
+    ASSERT_TRUE(spinUntil([&] { return graph->library().ownerId().has_value(); }, 15000));
+    EXPECT_EQ(texts(*graph, key), (std::vector<QString>{"said while the disk had room", "my brother is reading a book in the garden"}));
+    EXPECT_GE(QFileInfo(reserve).size(), store::DiskReserve::kBytes);
 }

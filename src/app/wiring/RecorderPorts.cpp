@@ -118,10 +118,6 @@ void LibraryRecorderStore::pushPendingCallApps() {
 
 void LibraryRecorderStore::deleteUnfinishedMeeting(const QUuid& meetingId) { library_.deleteUnfinishedMeeting(meetingId); }
 
-void LibraryRecorderStore::appendSegmentLater(const QUuid& meetingId, const TranscriptSegment& segment) {
-    library_.appendSegmentLater(meetingId, segment);
-}
-
 void LibraryRecorderStore::appendFinalSegment(const QUuid& meetingId, const TranscriptSegment& segment) {
     library_.appendSegmentNow(meetingId, segment);
 }
@@ -174,9 +170,10 @@ void LibraryRecorderStore::keepDiagnostics(const diagnostics::MeetingDiagnostics
     diagnostics_->keepDiagnostics(report, meetingId);
 }
 
-void LibraryRecorderStore::markForRecovery(const QUuid& meetingId) {
-    // The row stays unfinished (completed_at empty) with the lines appended while recording; the
-    // recovery at the next launch completes it. Nothing is to be written now.
+void LibraryRecorderStore::keepForRecovery(const QUuid& meetingId, const std::vector<TranscriptSegment>& segments,
+                                           const std::vector<MeetingSpeaker>& speakers) {
+    // The row stays unfinished (completed_at empty); the recovery at the next launch completes it.
+    library_.keepForRecovery(meetingId, segments, speakers);
     qCWarning(lcRecorderPorts, "Meeting %s is left for the recovery at the next launch", qPrintable(core::ids::upper(meetingId)));
 }
 

@@ -58,7 +58,6 @@ public:
     void clearCallAppPending(const QUuid& meetingId, store::model::CallApp app) override;
     void pushPendingCallApps() override;
     void deleteUnfinishedMeeting(const QUuid& meetingId) override;
-    void appendSegmentLater(const QUuid& meetingId, const store::model::TranscriptSegment& segment) override;
     void appendFinalSegment(const QUuid& meetingId, const store::model::TranscriptSegment& segment) override;
     void deleteSegmentLater(const QUuid& segmentId) override;
     // One synchronous write of the meeting's row (completed now), its folders, its workspace and
@@ -66,7 +65,8 @@ public:
     void claimMeetingForWorkspace(const recorder::FinishedMeeting& meeting, const std::vector<store::model::TranscriptSegment>& segments,
                                   const std::vector<store::model::MeetingSpeaker>& speakers) override;
     void keepDiagnostics(const diagnostics::MeetingDiagnostics& report, const QUuid& meetingId) override;
-    void markForRecovery(const QUuid& meetingId) override;
+    void keepForRecovery(const QUuid& meetingId, const std::vector<store::model::TranscriptSegment>& segments,
+                         const std::vector<store::model::MeetingSpeaker>& speakers) override;
     void uploadMeetingLater(const QUuid& meetingId) override;
     void saveSpeakersLater(const QUuid& meetingId, const std::vector<store::model::MeetingSpeaker>& speakers) override;
 
