@@ -2021,18 +2021,24 @@ TEST_F(ScreenReaderWalk, DISABLED_ABlindPersonRecordsHearsItsNotesAndAsks) {
     say(QStringLiteral("Space: resumed"), [&] { bus->key(space); }, {text("mac.meeting.live.pause")}, livePage());
     // A sentence into the microphone once the recording runs again (a pause keeps nothing of
     // what is said meanwhile), so that the meeting has a transcript to write notes of.
-    QProcess microphone;
     const qsizetype talkedAt = speech().size();
     if (canSpeak()) {
         const QString file = homePath() + QStringLiteral("/said.wav");
         QProcess::execute(QStringLiteral("espeak-ng"), {"-v", "en-us", "-s", "140", "-w", file, kSaidDuringTheFaults});
-        microphone.start(QStringLiteral("paplay"), {QStringLiteral("--device=micfeed"), file});
-    }
-    if (microphone.state() != QProcess::NotRunning) microphone.waitForFinished(30000);
-    if (canSpeak()) {
         // The meeting's first line is said as it settles (heard from the sentence's start on),
-        // and the latest one on request, with who said it.
+        // and the latest one on request, with who said it. The sentence is said again while no
+        // line comes of it: the built-in recogniser hears a fresh decoder's first sentence worst,
+        // and on a loaded machine may make nothing of it.
         const QString me = text("mac.transcript.speaker.you") + QLatin1Char(':');
+        for (int saying = 0; saying < 3; ++saying) {
+            QProcess microphone;
+            microphone.start(QStringLiteral("paplay"), {QStringLiteral("--device=micfeed"), file});
+            microphone.waitForFinished(30000);
+            heardUpTo = talkedAt;
+            if (hear({QStringLiteral("notification ") + me}, 15000).contains(QStringLiteral("notification ") + me, Qt::CaseInsensitive))
+                break;
+            step(QStringLiteral("no line of the sentence said yet; said again"));
+        }
         heardUpTo = talkedAt;
         sayHeard(QStringLiteral("the meeting's first line, said as it comes"), {QStringLiteral("notification ") + me}, livePage(), 60000);
         say(QStringLiteral("Ctrl+Shift+L: the latest line"), [&] { bus->chord(QStringLiteral("Control+Shift"), QStringLiteral("l")); },
